@@ -1,0 +1,110 @@
+#include "platform/chips/Mixer.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+// The DAC's 8-bit swing, placed so that a full-scale recording stands about as loud as four FM
+// channels at full level (one channel peaks at 4084).
+constexpr int kDacGain = 64;
+}  // namespace
+
+Mixer::Mixer() = default;
+Mixer::~Mixer() = default;
+
+void Mixer::push(Event e) {
+    std::lock_guard lock(mutex_);
+    everWritten_ = true;
+    incoming_.push_back(std::move(e));
+}
+
+void Mixer::oplWrite(Nanos t, uint8_t reg, uint8_t value) {
+    push({t, Kind::Opl, reg, value, 0, nullptr});
+}
+
+void Mixer::dacPlay(Nanos t, Nanos periodNanos, std::vector<uint8_t> samples) {
+    push({t, Kind::DacPlay, 0, 0, std::max<Nanos>(periodNanos, 1),
+          std::make_shared<const std::vector<uint8_t>>(std::move(samples))});
+}
+
+void Mixer::dacStop(Nanos t) { push({t, Kind::DacStop, 0, 0, 0, nullptr}); }
+
+void Mixer::dacSpeaker(Nanos t, bool on) {
+    push({t, Kind::Speaker, 0, uint8_t(on ? 1 : 0), 0, nullptr});
+}
+
+bool Mixer::idle() const {
+    std::lock_guard lock(mutex_);
+    return !everWritten_;
+}
+
+Nanos Mixer::timeOfSample(uint64_t n) const {
+    // n · 72 / 3,579,545 s, exact in 128-bit arithmetic.
+    __int128 ns = (__int128)n * chips::Opl2::kClocksPerSample * kSecond;
+    return startTime_ + Nanos(ns / chips::Opl2::kMasterClock);
+}
+
+void Mixer::apply(const Event& e) {
+    switch (e.kind) {
+    case Kind::Opl: opl_.write(e.reg, e.value); break;
+    case Kind::DacPlay: voices_.push_back({e.time, e.period, e.samples}); break;
+    case Kind::DacStop: voices_.clear(); break;
+    case Kind::Speaker: speaker_ = e.value != 0; break;
+    }
+}
+
+int16_t Mixer::dacSample(Nanos t) {
+    while (!voices_.empty()) {
+        const Voice& v = voices_.front();
+        if (t < v.start) return 0;
+        Nanos index = (t - v.start) / v.period;
+        if (index < Nanos(v.samples->size())) {
+            if (!speaker_) return 0;
+            return int16_t((int((*v.samples)[size_t(index)]) - 128) * kDacGain);
+        }
+        voices_.pop_front();
+    }
+    return 0;
+}
+
+void Mixer::render(int16_t* out, size_t frames) {
+    {
+        std::lock_guard lock(mutex_);
+        while (!incoming_.empty()) {
+            pending_.push_back(std::move(incoming_.front()));
+            incoming_.pop_front();
+        }
+    }
+    // Stamps from one thread arrive in order; keep them sorted should two threads interleave.
+    if (pending_.size() > 1 &&
+        !std::is_sorted(pending_.begin(), pending_.end(),
+                        [](const Event& a, const Event& b) { return a.time < b.time; }))
+        std::stable_sort(pending_.begin(), pending_.end(),
+                         [](const Event& a, const Event& b) { return a.time < b.time; });
+    for (size_t i = 0; i < frames; ++i) {
+        Nanos t = timeOfSample(rendered_);
+        while (!pending_.empty() && pending_.front().time <= t) {
+            apply(pending_.front());
+            pending_.pop_front();
+        }
+        int mixed = opl_.generate() + dacSample(t);
+        out[i] = int16_t(std::clamp(mixed, -32768, 32767));
+        ++rendered_;
+    }
+}
+
+void Mixer::renderUntil(Nanos t, std::vector<int16_t>& out) {
+    if (t < startTime_) return;
+    // The first sample whose time lies after t.
+    __int128 num = (__int128)(t - startTime_) * chips::Opl2::kMasterClock;
+    uint64_t end = uint64_t(num / ((__int128)chips::Opl2::kClocksPerSample * kSecond)) + 1;
+    if (end <= rendered_) return;
+    size_t frames = size_t(end - rendered_);
+    if (frames == 0) return;
+    size_t at = out.size();
+    out.resize(at + frames);
+    render(out.data() + at, frames);
+}
+
+}  // namespace platform

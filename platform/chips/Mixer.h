@@ -1,0 +1,76 @@
+#pragma once
+// The sound that leaves the machine: the FM chip and the Sound Blaster's DAC mixed into one mono
+// stream at the chip's own rate.
+//
+// Devices on the game thread hand in what they do, stamped with the machine time at which they
+// did it; the renderer (the audio thread of the windowed host, or the headless host itself) plays
+// those changes at exactly that sample, so music keeps its rhythm however the game thread jitters.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/chips/Opl2.h"
+#include "platform/machine/Clock.h"
+
+namespace platform {
+
+class Mixer {
+public:
+    static constexpr double kSampleRate = chips::Opl2::kSampleRate;
+
+    Mixer();
+    ~Mixer();
+
+    // --- any thread: changes stamped with machine time ---
+    void oplWrite(Nanos t, uint8_t reg, uint8_t value);
+    // One DMA transfer reaching the DAC: unsigned 8-bit samples (80h silence), one every
+    // periodNanos from t on.
+    void dacPlay(Nanos t, Nanos periodNanos, std::vector<uint8_t> samples);
+    void dacStop(Nanos t);                 // the DSP halted or was reset
+    void dacSpeaker(Nanos t, bool on);     // D1h/D3h: the DAC's output stage
+
+    // --- the renderer ---
+    // The next frames of output. Sample n stands for machine time n / kSampleRate (plus the
+    // start offset); every change stamped up to that time is applied before it is produced.
+    void render(int16_t* out, size_t frames);
+    // Renders every sample whose time has come by t and appends them to out.
+    void renderUntil(Nanos t, std::vector<int16_t>& out);
+    // Moves the renderer's time origin (the windowed host starts it a latency behind the clock).
+    void setStartTime(Nanos t) { startTime_ = t; }
+    uint64_t samplesRendered() const { return rendered_; }
+    Nanos timeOfSample(uint64_t n) const;
+    // Whether any FM output has ever been asked for: lets hosts skip rendering when nothing
+    // ever played.
+    bool idle() const;
+
+private:
+    enum class Kind : uint8_t { Opl, DacPlay, DacStop, Speaker };
+    struct Event {
+        Nanos time;
+        Kind kind;
+        uint8_t reg = 0, value = 0;
+        Nanos period = 0;
+        std::shared_ptr<const std::vector<uint8_t>> samples;
+    };
+    struct Voice {
+        Nanos start = 0, period = 0;
+        std::shared_ptr<const std::vector<uint8_t>> samples;
+    };
+    void push(Event e);
+    void apply(const Event& e);
+    int16_t dacSample(Nanos t);
+
+    mutable std::mutex mutex_;
+    std::deque<Event> incoming_;   // guarded by mutex_
+    std::deque<Event> pending_;    // the renderer's own, in time order
+    chips::Opl2 opl_;
+    std::deque<Voice> voices_;     // transfers queued on the DAC, back to back
+    bool speaker_ = false;
+    uint64_t rendered_ = 0;
+    Nanos startTime_ = 0;
+    bool everWritten_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// The machine clock. Every emulated device and every wait of the game reads time from here, so
+// the headless host can run a whole game in virtual time and the windowed host in real time.
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace platform {
+
+using Nanos = int64_t;  // machine time, nanoseconds since power-on
+
+constexpr Nanos kSecond = 1'000'000'000;
+constexpr Nanos kMillisecond = 1'000'000;
+constexpr Nanos kMicrosecond = 1'000;
+constexpr Nanos kNever = INT64_MAX;
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual Nanos now() const = 0;
+    // Lets time pass until t. A real clock sleeps; a virtual clock jumps.
+    virtual void sleepUntil(Nanos t) = 0;
+};
+
+// Time that moves only when the machine waits: fast and deterministic.
+class VirtualClock final : public Clock {
+public:
+    Nanos now() const override { return now_; }
+    void sleepUntil(Nanos t) override {
+        if (t > now_) now_ = t;
+    }
+
+private:
+    Nanos now_ = 0;
+};
+
+// Wall time since construction; waiting sleeps the thread, so a waiting game costs no CPU.
+class RealClock final : public Clock {
+public:
+    RealClock() : start_(std::chrono::steady_clock::now()) {}
+    Nanos now() const override {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now() - start_)
+            .count();
+    }
+    void sleepUntil(Nanos t) override {
+        std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(t));
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace platform

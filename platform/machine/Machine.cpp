@@ -1,0 +1,84 @@
+#include "platform/machine/Machine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform {
+
+Machine::Machine(Clock& clock) : clock_(clock), memory_(kMemorySize, 0) {}
+
+void Machine::attach(uint16_t first, uint16_t last, IoDevice& device) {
+    ports_.push_back({first, last, &device});
+    if (std::find(devices_.begin(), devices_.end(), &device) == devices_.end())
+        devices_.push_back(&device);
+}
+
+void Machine::detach(IoDevice& device) {
+    std::erase_if(ports_, [&](const Mapping& m) { return m.device == &device; });
+    std::erase(devices_, &device);
+}
+
+uint8_t Machine::in(uint16_t port) {
+    for (const Mapping& m : ports_)
+        if (port >= m.first && port <= m.last) return m.device->in(port);
+    return 0xFF;
+}
+
+void Machine::out(uint16_t port, uint8_t value) {
+    for (const Mapping& m : ports_)
+        if (port >= m.first && port <= m.last) {
+            m.device->out(port, value);
+            return;
+        }
+}
+
+Machine::Handler Machine::setIrqHandler(int irq, Handler handler) {
+    if (irq < 0 || irq > 15) return {};
+    std::swap(handlers_[irq], handler);
+    return handler;
+}
+
+void Machine::raiseIrq(int irq) {
+    if (irq < 0 || irq > 15 || !handlers_[irq]) return;
+    Handler h = handlers_[irq];  // a copy: the handler may replace itself
+    h();
+}
+
+void Machine::runDueEvents(Nanos t) {
+    // Events of one device may schedule events of another (a handler writes ports), so the
+    // earliest one is looked up afresh each time.
+    if (inEvents_) return;  // a handler that waits does not re-enter the event loop
+    inEvents_ = true;
+    for (;;) {
+        IoDevice* next = nullptr;
+        Nanos when = kNever;
+        for (IoDevice* d : devices_) {
+            Nanos e = d->nextEvent();
+            if (e < when) {
+                when = e;
+                next = d;
+            }
+        }
+        if (!next || when > t) break;
+        eventTime_ = when;
+        next->runEvent(when);
+    }
+    inEvents_ = false;
+}
+
+void Machine::advanceTo(Nanos t) {
+    clock_.sleepUntil(t);
+    // A real clock may have gone past t while the game was busy; serve everything up to now.
+    runDueEvents(std::max(t, clock_.now()));
+}
+
+uint32_t Machine::allocate(uint32_t bytes) {
+    uint32_t address = (arenaTop_ + 15u) & ~15u;  // paragraph aligned, as DOS gives memory
+    if (bytes > kMemorySize || address > kMemorySize - bytes) throw std::bad_alloc();
+    arenaTop_ = address + bytes;
+    return address;
+}
+
+void Machine::releaseAll() { arenaTop_ = 0x10000; }
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#include "platform/host/HeadlessConsole.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+
+HeadlessConsole::HeadlessConsole(std::vector<ScriptStep> script) : script_(std::move(script)) {}
+
+bool HeadlessConsole::recordAudio(Mixer& mixer, const std::string& path, std::string* error) {
+    mixer_ = &mixer;
+    return wav_.open(path, uint32_t(std::lround(Mixer::kSampleRate)), error);
+}
+
+void HeadlessConsole::renderAudio(Nanos now) {
+    if (!mixer_) return;
+    samples_.clear();
+    mixer_->renderUntil(now, samples_);
+    wav_.write(samples_.data(), samples_.size());
+}
+
+void HeadlessConsole::finishAudio(Nanos now) {
+    renderAudio(now);
+    wav_.close();
+    mixer_ = nullptr;
+}
+
+void HeadlessConsole::present(const Frame& frame, Nanos now) {
+    renderAudio(now);
+    if (keepFrames_ && frame.serial != presentedSerial_) {
+        presented_ = frame;
+        presentedSerial_ = frame.serial;
+    }
+}
+
+void HeadlessConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {
+    (void)frame;
+    renderAudio(now);
+    if (!buffer.empty()) return;
+    // The typist types only into a keyboard that the game has been reading, and finding empty,
+    // for a whole retrace period since it took the previous key: keys are never swallowed by a
+    // flush meant for keys typed ahead.
+    if (!emptySince_) emptySince_ = now;
+    if (!waitsTaken_) {
+        for (; next_ < script_.size() && script_[next_].key.empty(); ++next_)
+            notBefore_ = std::max(notBefore_, lastTaken_) + script_[next_].waitRetraces * kRetracePeriod;
+        waitsTaken_ = true;
+    }
+    if (now - *emptySince_ < kRetracePeriod || now < notBefore_) return;
+    if (next_ >= script_.size()) throw EndOfRun{"script"};
+    buffer.push(script_[next_++].key);
+}
+
+void HeadlessConsole::keyTaken(const std::string& key, Nanos now) {
+    (void)key;
+    emptySince_.reset();
+    lastTaken_ = now;
+    notBefore_ = now;
+    waitsTaken_ = false;
+}
+
+void HeadlessConsole::textOut(std::string_view text) {
+    if (!echoText_) return;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace platform

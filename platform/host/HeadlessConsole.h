@@ -1,0 +1,56 @@
+#pragma once
+// The headless host: no window, no audio device. Keys come from a script, typed by a patient
+// typist; what the screen showed last and all sound can be captured.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/chips/Mixer.h"
+#include "platform/host/KeyScript.h"
+#include "platform/host/Wav.h"
+#include "platform/kits/Console.h"
+
+namespace platform {
+
+class HeadlessConsole final : public Console {
+public:
+    explicit HeadlessConsole(std::vector<ScriptStep> script);
+
+    // Keeps a copy of each presented frame for the screenshot at the end.
+    void keepPresentedFrames() { keepFrames_ = true; }
+    // Renders the mixer's output into a WAV file as machine time passes.
+    bool recordAudio(Mixer& mixer, const std::string& path, std::string* error);
+    void finishAudio(Nanos now);
+    // Echo of the text screen on standard output (on by default).
+    void setEchoText(bool on) { echoText_ = on; }
+
+    void present(const Frame& frame, Nanos now) override;
+    void pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) override;
+    void keyTaken(const std::string& key, Nanos now) override;
+    void textOut(std::string_view text) override;
+
+    // The last frame the screen showed (black when the display was off or in text mode).
+    const Frame* lastPresented() const { return presented_ ? &*presented_ : nullptr; }
+
+private:
+    void renderAudio(Nanos now);
+
+    std::vector<ScriptStep> script_;
+    size_t next_ = 0;
+    std::optional<Nanos> emptySince_;  // first empty read since the last key was taken
+    Nanos lastTaken_ = 0;
+    Nanos notBefore_ = 0;              // a <wait N> holds the next key until then
+    bool waitsTaken_ = false;
+
+    bool keepFrames_ = false;
+    std::optional<Frame> presented_;
+    uint64_t presentedSerial_ = UINT64_MAX;
+
+    Mixer* mixer_ = nullptr;
+    WavWriter wav_;
+    std::vector<int16_t> samples_;
+    bool echoText_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/host/TraceWriter.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+std::string quoted(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+bool TraceWriter::open(const std::string& path, std::string* error) {
+    if (path.empty()) return true;
+    if (path == "-") {
+        file_ = stdout;
+        return true;
+    }
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    ownsFile_ = true;
+    return true;
+}
+
+TraceWriter::~TraceWriter() {
+    if (file_ && ownsFile_) std::fclose(file_);
+    else if (file_) std::fflush(file_);
+}
+
+void TraceWriter::line(const std::string& s) {
+    if (lines_) lines_->push_back(s);
+    if (!file_) return;
+    std::fputs(s.c_str(), file_);
+    std::fputc('\n', file_);
+}
+
+void TraceWriter::text(int x, int y, int fg, int bg, std::string_view s) {
+    if (!active()) return;
+    line("text " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(fg) + " " +
+         std::to_string(bg) + " " + quoted(s));
+}
+void TraceWriter::picture(std::string_view name, int x, int y) {
+    if (!active()) return;
+    line("picture " + std::string(name) + " " + std::to_string(x) + " " + std::to_string(y));
+}
+void TraceWriter::music(std::string_view name) { line("music " + std::string(name)); }
+void TraceWriter::voice(std::string_view name) { line("voice " + std::string(name)); }
+void TraceWriter::stopMusic() { line("stopmusic"); }
+void TraceWriter::key(std::string_view key) { line("key " + std::string(key)); }
+void TraceWriter::mode(bool graphics) { line(graphics ? "mode graphics" : "mode text"); }
+void TraceWriter::print(std::string_view s) { line("print " + quoted(s)); }
+void TraceWriter::end(std::string_view reason) {
+    line("end " + std::string(reason));
+    if (file_) std::fflush(file_);
+}
+
+}  // namespace platform

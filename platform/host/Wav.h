@@ -1,0 +1,29 @@
+#pragma once
+// A 16-bit mono PCM WAV file written as the samples come; the header's sizes are filled in when
+// it is closed.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class WavWriter {
+public:
+    WavWriter() = default;
+    ~WavWriter() { close(); }
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+
+    bool open(const std::string& path, uint32_t sampleRate, std::string* error);
+    void write(const int16_t* samples, size_t count);
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+
+private:
+    std::FILE* file_ = nullptr;
+    uint64_t samples_ = 0;
+    uint32_t rate_ = 0;
+};
+
+}  // namespace platform

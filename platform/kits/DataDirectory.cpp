@@ -1,0 +1,69 @@
+#include "platform/kits/DataDirectory.h"
+
+#include <cctype>
+#include <fstream>
+#include <system_error>
+
+namespace platform {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
+    return true;
+}
+
+std::string toLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower((unsigned char)c));
+    return out;
+}
+
+namespace {
+bool isBareName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+    return true;
+}
+}  // namespace
+
+std::optional<std::filesystem::path> DataDirectory::find(std::string_view name) const {
+    if (!isBareName(name)) return std::nullopt;
+    std::error_code ec;
+    std::filesystem::path exact = folder_ / std::string(name);
+    if (std::filesystem::is_regular_file(exact, ec)) return exact;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        if (equalsIgnoringCase(entry.path().filename().string(), name) &&
+            entry.is_regular_file(ec))
+            return entry.path();
+    }
+    return std::nullopt;
+}
+
+bool DataDirectory::read(std::string_view name, std::vector<uint8_t>& bytes, std::string* why,
+                         size_t maxBytes) const {
+    auto path = find(name);
+    if (!path) {
+        if (why) *why = "not found in " + folder_.string();
+        return false;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        if (why) *why = "cannot be opened";
+        return false;
+    }
+    bytes.clear();
+    char chunk[65536];
+    while (in && bytes.size() < maxBytes) {
+        in.read(chunk, std::streamsize(std::min(sizeof chunk, maxBytes - bytes.size())));
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    }
+    if (in.bad()) {
+        if (why) *why = "read error";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+// The whole emulated PC: the machine, its devices and the kits on top of them. A host builds
+// one and hands the kits to the game; nothing here knows which host it runs on.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "platform/chips/Dma8237.h"
+#include "platform/chips/Opl2Device.h"
+#include "platform/chips/Pit8253.h"
+#include "platform/chips/SoundBlaster.h"
+#include "platform/kits/Console.h"
+#include "platform/kits/DataDirectory.h"
+#include "platform/kits/Dos.h"
+#include "platform/kits/FmMusic.h"
+#include "platform/kits/Graphics.h"
+#include "platform/kits/SbVoc.h"
+#include "platform/kits/TimeTrap.h"
+#include "platform/machine/Machine.h"
+
+namespace platform {
+
+class Mixer;
+
+struct PcConfig {
+    std::filesystem::path dataDir;
+    std::filesystem::path driveC;
+    bool soundHardware = true;  // an FM chip at 388h and a Sound Blaster
+    Mixer* mixer = nullptr;     // where their sound goes; null: nowhere
+    uint16_t sbPort = 0x220;
+    int sbIrq = 7;
+};
+
+class Pc {
+public:
+    Pc(Clock& clock, Console& console, Trace& trace, const PcConfig& config);
+    ~Pc();
+
+    Machine machine;
+    DataDirectory data;
+    Graphics graphics;
+    Dos dos;
+    TimeTrap timeTrap;
+    FmMusic fmMusic;
+    SbVoc sbVoc;
+    Trace& trace;
+
+private:
+    chips::Pit8253 pit_;
+    chips::Dma8237 dma_;
+    std::unique_ptr<chips::Opl2Device> opl_;
+    std::unique_ptr<chips::SoundBlaster> soundBlaster_;
+};
+
+}  // namespace platform

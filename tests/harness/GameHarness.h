@@ -13,19 +13,11 @@
 #include "platform/host/TraceWriter.h"
 #include "platform/pc/Pc.h"
 #include "space4/Game.h"
+#include "../harness/TempFolder.h"
 
 namespace testing_support {
 
 namespace fs = std::filesystem;
-
-inline fs::path freshFolder(const std::string& name) {
-    static std::atomic<int> counter{0};
-    fs::path p = fs::temp_directory_path() /
-                 ("space4-test-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(counter++));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
 
 struct HarnessOptions {
     bool sound = true;

@@ -17,6 +17,9 @@ public:
     void voiceStop();
 
 private:
+    // Where the block chain begins: after the header, or at the first byte without one.
+    uint32_t chainStart(uint32_t address) const;
+
     platform::SbVoc& sb_;
     const uint8_t* memory_;
 };

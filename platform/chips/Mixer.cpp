@@ -8,6 +8,8 @@ namespace {
 // The DAC's 8-bit swing, placed so that a full-scale recording stands about as loud as four FM
 // channels at full level (one channel peaks at 4084).
 constexpr int kDacGain = 64;
+// One pole of the DAC's low-pass at 4 kHz and the mixer's rate: 1 - exp(-2 pi 4000 / 49716).
+constexpr float kDacPole = 0.3966f;
 }  // namespace
 
 Mixer::Mixer() = default;
@@ -88,7 +90,9 @@ void Mixer::render(int16_t* out, size_t frames) {
             apply(pending_.front());
             pending_.pop_front();
         }
-        int mixed = opl_.generate() + dacSample(t);
+        dacStage1_ += kDacPole * (float(dacSample(t)) - dacStage1_);
+        dacStage2_ += kDacPole * (dacStage1_ - dacStage2_);
+        int mixed = opl_.generate() + int(dacStage2_);
         out[i] = int16_t(std::clamp(mixed, -32768, 32767));
         ++rendered_;
     }

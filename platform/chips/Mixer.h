@@ -68,6 +68,9 @@ private:
     chips::Opl2 opl_;
     std::deque<Voice> voices_;     // transfers queued on the DAC, back to back
     bool speaker_ = false;
+    // The card's output filter: two poles near 4 kHz take the steps of the 8-bit DAC's
+    // sample-and-hold off, as the analogue stage of the card did.
+    float dacStage1_ = 0, dacStage2_ = 0;
     uint64_t rendered_ = 0;
     Nanos startTime_ = 0;
     bool everWritten_ = false;

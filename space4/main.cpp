@@ -156,7 +156,7 @@ int runWindowed(const platform::Options& options) {
     if (window) {
         if (!options.nosound) {
             mixer = std::make_unique<platform::Mixer>();
-            audio = platform::SdlAudio::open(*mixer, clock, &error);
+            audio = platform::SdlAudio::open(*mixer, clock, {}, &error);
             if (!audio) mixer.reset();  // no audio device: no sound card in the machine
         }
         console = std::move(window);

@@ -1,0 +1,38 @@
+#include "platform/host/sdl/FrameConvert.h"
+
+#include <algorithm>
+
+namespace platform {
+
+std::array<uint32_t, 256> argbPalette(const std::array<uint8_t, 768>& palette) {
+    std::array<uint32_t, 256> argb{};
+    for (size_t i = 0; i < argb.size(); ++i) {
+        uint32_t r = widenComponent(palette[3 * i]);
+        uint32_t g = widenComponent(palette[3 * i + 1]);
+        uint32_t b = widenComponent(palette[3 * i + 2]);
+        argb[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+    return argb;
+}
+
+void convertFrame(const Frame& frame, void* dst, int pitchBytes) {
+    auto* rows = static_cast<uint8_t*>(dst);
+    if (!frame.displayOn || !frame.graphicsMode) {
+        for (int y = 0; y < kScreenHeight; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(rows + size_t(y) * pitchBytes);
+            std::fill(row, row + kScreenWidth, 0xFF000000u);
+        }
+        return;
+    }
+    // The whole picture goes through one palette, as the DAC does it: a palette change shows on
+    // every pixel of the next frame at once.
+    const std::array<uint32_t, 256> argb = argbPalette(frame.palette);
+    const uint8_t* src = frame.pixels.data();
+    for (int y = 0; y < kScreenHeight; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(rows + size_t(y) * pitchBytes);
+        for (int x = 0; x < kScreenWidth; ++x) row[x] = argb[src[x]];
+        src += kScreenWidth;
+    }
+}
+
+}  // namespace platform

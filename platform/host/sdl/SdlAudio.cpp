@@ -1,0 +1,104 @@
+#include "platform/host/sdl/SdlAudio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+Nanos durationOfFrames(int frames) {
+    return Nanos(std::llround(double(frames) * double(kSecond) / Mixer::kSampleRate));
+}
+
+}  // namespace
+
+SdlAudio::SdlAudio(Mixer& mixer, const Clock& clock, const SdlAudioOptions& options)
+    : mixer_(mixer), clock_(clock), options_(options), lag_(0, 0) {}
+
+std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock,
+                                         const SdlAudioOptions& options, std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = std::string("no audio: ") + SDL_GetError();
+        return nullptr;
+    }
+    // The callback's user data must exist before the device does.
+    std::unique_ptr<SdlAudio> self(new SdlAudio(mixer, clock, options));
+
+    SDL_AudioSpec want{};
+    want.freq = int(std::lround(Mixer::kSampleRate));
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = Uint16(std::clamp(options.bufferFrames, 64, 8192));
+    want.callback = &SdlAudio::callback;
+    want.userdata = self.get();
+    // Rate, format and channels stay ours: where the hardware's differ, SDL puts its converter
+    // and resampler between the callback and the device. The buffer size may follow the
+    // device, so that callbacks come one per device period instead of in bursts, which would
+    // need a longer lag.
+    SDL_AudioSpec got{};
+    self->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (self->device_ == 0) {
+        if (error) *error = std::string("no audio device: ") + SDL_GetError();
+        self.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    self->bufferFrames_ = got.samples;
+    self->lag_ = RenderLag(durationOfFrames(got.samples), options.slack);
+
+    // The device is still paused, so nothing renders before the origin is set.
+    self->anchor(clock.now());
+    SDL_PauseAudioDevice(self->device_, 0);
+    return self;
+}
+
+SdlAudio::~SdlAudio() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);  // returns once the audio thread has left the callback
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+const char* SdlAudio::driverName() const {
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "";
+}
+
+void SdlAudio::moveOrigin(Nanos by) {
+    // Sample 0 stands at the origin itself.
+    mixer_.setStartTime(mixer_.timeOfSample(0) + by);
+}
+
+void SdlAudio::anchor(Nanos now) {
+    const Nanos head = mixer_.timeOfSample(mixer_.samplesRendered());
+    moveOrigin(now - lag_.target() - head);
+    lag_.reset();
+}
+
+void SDLCALL SdlAudio::callback(void* self, Uint8* stream, int len) {
+    static_cast<SdlAudio*>(self)->fill(reinterpret_cast<int16_t*>(stream),
+                                       size_t(len) / sizeof(int16_t));
+}
+
+void SdlAudio::fill(int16_t* out, size_t frames) {
+    const Nanos now = clock_.now();
+    if (mixer_.idle()) {
+        // Nothing was ever played: silence, and the origin follows the clock, so the first
+        // write made is rendered exactly the lag after it.
+        std::memset(out, 0, frames * sizeof(int16_t));
+        anchor(now);
+        return;
+    }
+    const Nanos head = mixer_.timeOfSample(mixer_.samplesRendered());
+    if (Nanos shift = lag_.correction(now - head)) moveOrigin(shift);
+
+    const uint64_t first = mixer_.samplesRendered();
+    mixer_.render(out, frames);
+    if (options_.tap) options_.tap(out, frames, first, clock_.now());
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+// The windowed host's sound: an SDL audio device that plays what the machine's Mixer renders.
+//
+// The device is asked for the mixer's own rate (49,716 Hz), 16-bit mono. Where the hardware runs
+// at another rate, SDL converts the stream with its resampler; the buffer size is the device's
+// own, so that one callback fills one device period. The renderer runs a fixed latency behind
+// the machine clock (see RenderLag), so a register write lands at the sample of its stamp.
+#include <SDL_audio.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/chips/Mixer.h"
+#include "platform/host/sdl/RenderLag.h"
+#include "platform/machine/Clock.h"
+
+namespace platform {
+
+struct SdlAudioOptions {
+    int bufferFrames = 512;  // asked for; about 10 ms at the mixer's rate
+    // Slack on top of one callback buffer: how much earlier than due a callback may run, and how
+    // long the game may take from reading the clock to handing in the write it stamped.
+    Nanos slack = 3 * kMillisecond;
+    // Called on the audio thread after each buffer is rendered, with the buffer, the number of
+    // the buffer's first sample and the clock as it is handed to the device (for measuring).
+    std::function<void(const int16_t* samples, size_t frames, uint64_t firstSample, Nanos handedAt)>
+        tap;
+};
+
+class SdlAudio {
+public:
+    // Opens and starts the default audio device for mixer, on clock (which must be the machine's
+    // clock: it is read on the audio thread); both must outlive the SdlAudio. Null, with the
+    // reason in *error, if no device opens; the machine then has no sound card.
+    static std::unique_ptr<SdlAudio> open(Mixer& mixer, const Clock& clock,
+                                          const SdlAudioOptions& options = {},
+                                          std::string* error = nullptr);
+    ~SdlAudio();  // stops and closes the device
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // The lag the renderer is kept behind the clock: the write-to-render latency.
+    Nanos latency() const { return lag_.target(); }
+    // What the device gave: frames per callback (at the mixer's rate).
+    int bufferFrames() const { return bufferFrames_; }
+    const char* driverName() const;
+
+private:
+    SdlAudio(Mixer& mixer, const Clock& clock, const SdlAudioOptions& options);
+    static void SDLCALL callback(void* self, Uint8* stream, int len);
+    void fill(int16_t* out, size_t frames);
+    void anchor(Nanos now);      // puts the renderer's head exactly the target lag behind now
+    void moveOrigin(Nanos by);   // shifts the machine time of every sample yet to render
+
+    Mixer& mixer_;
+    const Clock& clock_;
+    SdlAudioOptions options_;
+    RenderLag lag_;  // set once the device says how long its buffer is
+    SDL_AudioDeviceID device_ = 0;
+    int bufferFrames_ = 0;
+};
+
+}  // namespace platform

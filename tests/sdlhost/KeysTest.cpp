@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/sdl/SdlKeys.h"
+
+namespace platform {
+namespace {
+
+SDL_Keysym keysym(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Keysym k{};
+    k.sym = sym;
+    k.mod = mod;
+    return k;
+}
+
+std::string ext(int scanCode) { return std::string{'\0', char(scanCode)}; }
+
+struct KeyCase {
+    SDL_Keycode sym;
+    Uint16 mod;
+    std::string key;
+};
+
+TEST(SdlKeys, KeysWithoutACharacterBecomeControlCharactersOrScanCodes) {
+    const KeyCase cases[] = {
+        {SDLK_ESCAPE, KMOD_NONE, "\x1b"}, {SDLK_RETURN, KMOD_NONE, "\r"},
+        {SDLK_KP_ENTER, KMOD_NONE, "\r"}, {SDLK_BACKSPACE, KMOD_NONE, "\b"},
+        {SDLK_TAB, KMOD_NONE, "\t"},      {SDLK_LEFT, KMOD_NONE, ext(75)},
+        {SDLK_RIGHT, KMOD_NONE, ext(77)}, {SDLK_UP, KMOD_NONE, ext(72)},
+        {SDLK_DOWN, KMOD_NONE, ext(80)},  {SDLK_F1, KMOD_NONE, ext(59)},
+        {SDLK_F10, KMOD_NONE, ext(68)},   {SDLK_HOME, KMOD_NONE, ext(71)},
+        {SDLK_END, KMOD_NONE, ext(79)},   {SDLK_PAGEUP, KMOD_NONE, ext(73)},
+        {SDLK_PAGEDOWN, KMOD_NONE, ext(81)}, {SDLK_INSERT, KMOD_NONE, ext(82)},
+        {SDLK_DELETE, KMOD_NONE, ext(83)},
+        // The keypad is a cursor block with Num Lock off and types digits (as text) with it on.
+        {SDLK_KP_4, KMOD_NONE, ext(75)},  {SDLK_KP_8, KMOD_NONE, ext(72)},
+        {SDLK_KP_PERIOD, KMOD_NONE, ext(83)}, {SDLK_KP_4, KMOD_NUM, ""},
+        // Printable keys come from the text input alone, or a space would arrive twice.
+        {SDLK_SPACE, KMOD_NONE, ""},      {SDLK_a, KMOD_LSHIFT, ""},
+        {SDLK_1, KMOD_NONE, ""},
+    };
+    for (const KeyCase& c : cases) {
+        KeyPress p = translateKeyDown(keysym(c.sym, c.mod), false);
+        EXPECT_EQ(p.key, c.key) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(p.host, HostKey::None) << SDL_GetKeyName(c.sym);
+    }
+}
+
+TEST(SdlKeys, HeldKeysRepeatForTheGame) {
+    EXPECT_EQ(translateKeyDown(keysym(SDLK_DOWN), true).key, ext(80));
+    EXPECT_EQ(translateKeyDown(keysym(SDLK_BACKSPACE), true).key, "\b");
+}
+
+TEST(SdlKeys, TheWindowsOwnKeysNeverReachTheGameAndActOncePerPress) {
+    struct HostCase {
+        SDL_Keycode sym;
+        Uint16 mod;
+        HostKey host;
+    };
+    const HostCase cases[] = {
+        {SDLK_RETURN, KMOD_LALT, HostKey::ToggleFullscreen},
+        {SDLK_RETURN, KMOD_RALT, HostKey::ToggleFullscreen},
+        {SDLK_KP_ENTER, KMOD_LALT, HostKey::ToggleFullscreen},
+        {SDLK_F11, KMOD_NONE, HostKey::ToggleFullscreen},
+        {SDLK_F12, KMOD_NONE, HostKey::Screenshot},
+    };
+    for (const HostCase& c : cases) {
+        KeyPress p = translateKeyDown(keysym(c.sym, c.mod), false);
+        EXPECT_EQ(p.host, c.host) << SDL_GetKeyName(c.sym);
+        EXPECT_TRUE(p.key.empty());
+        KeyPress held = translateKeyDown(keysym(c.sym, c.mod), true);
+        EXPECT_EQ(held.host, HostKey::None);
+        EXPECT_TRUE(held.key.empty());
+    }
+}
+
+TEST(SdlKeys, TextInputGivesOneKeyPerAsciiCharacterAndDropsTheRest) {
+    EXPECT_EQ(textKeys("a"), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(textKeys(" "), (std::vector<std::string>{" "}));
+    // "é" and "€" are two and three UTF-8 bytes; neither leaves a stray byte behind.
+    EXPECT_EQ(textKeys("Y\xC3\xA9n\xE2\x82\xAC<"), (std::vector<std::string>{"Y", "n", "<"}));
+    EXPECT_TRUE(textKeys("\x7f").empty());
+    EXPECT_TRUE(textKeys("").empty());
+}
+
+}  // namespace
+}  // namespace platform

@@ -31,6 +31,7 @@ private:
     int16_t countdown_ = 0;
     bool fired_ = false;
     bool musicEvent_ = false;
+    bool inService_ = false;
     // The BIOS clock keeps its 18.2 Hz on average: the old vector is chained every 65,536
     // input clocks' worth of ticks.
     uint32_t divisor_ = 65536;

@@ -1,0 +1,146 @@
+#pragma once
+// What the encounter, combat and ending tests share: a data folder that has every tune and sound
+// they start, a timed probe on the machine, and seeds chosen for the random draws a test needs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "space4/Random.h"
+#include "tests/harness/GameHarness.h"
+
+namespace combat_tests {
+
+namespace fs = std::filesystem;
+using testing_support::GameHarness;
+using testing_support::HarnessOptions;
+
+// The smallest tune: one track that only ends.
+inline std::vector<uint8_t> emptyTune() {
+    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+            'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
+}
+
+// The smallest sound: a voice file of 64 samples of silence at 11 kHz.
+inline std::vector<uint8_t> silentVoice() {
+    const std::string magic = "Creative Voice File\x1A";
+    std::vector<uint8_t> v(magic.begin(), magic.end());
+    const uint16_t version = 0x010A, check = uint16_t(~version + 0x1234);
+    for (uint16_t w : {uint16_t(26), version, check}) v.push_back(uint8_t(w)), v.push_back(uint8_t(w >> 8));
+    const uint32_t samples = 64;
+    v.insert(v.end(), {1, uint8_t(samples + 2), 0, 0, uint8_t(256 - 1000000 / 11025), 0});
+    v.insert(v.end(), samples, 0x80);
+    v.push_back(0);
+    return v;
+}
+
+// The built data folder seen through links, with a stand-in for each sound file that the build
+// does not (yet) make, so that "music NAME" and "voice NAME" show in the trace.
+class DataFolder {
+public:
+    static const fs::path& path() {
+        static DataFolder folder;
+        return folder.path_;
+    }
+    ~DataFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+
+private:
+    DataFolder() : path_(testing_support::freshFolder("data")) {
+        const fs::path built = SPACE4_DATA_DIR_FOR_TESTS;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(built, ec))
+            fs::create_symlink(entry.path(), path_ / entry.path().filename(), ec);
+        for (const char* tune : {"siren.mdi", "hail.mdi", "laser.mdi", "torpedo.mdi", "shield.mdi", "alien.mdi"})
+            provide(tune, emptyTune());
+        provide("explode3.voc", silentVoice());
+    }
+    void provide(const std::string& name, const std::vector<uint8_t>& bytes) {
+        for (const auto& entry : fs::directory_iterator(path_)) {
+            std::string n = entry.path().filename().string();
+            for (char& c : n) c = char(std::tolower(uint8_t(c)));
+            if (n == name) return;
+        }
+        std::ofstream(path_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                             std::streamsize(bytes.size()));
+    }
+    fs::path path_;
+};
+
+inline HarnessOptions options() {
+    HarnessOptions o;
+    o.dataDir = DataFolder::path();
+    return o;
+}
+
+// A device on the machine's bus that does nothing but run a callback at a fixed period of
+// machine time: it sees the game from inside every wait, as an interrupt handler would.
+class Probe final : public platform::IoDevice {
+public:
+    using Tick = std::function<void(platform::Nanos)>;
+    Probe(platform::Machine& machine, platform::Nanos first, platform::Nanos period, Tick tick)
+        : machine_(machine), next_(first), period_(period), tick_(std::move(tick)) {
+        machine_.attach(kPort, kPort, *this);
+    }
+    ~Probe() override { machine_.detach(*this); }
+    uint8_t in(uint16_t) override { return 0xFF; }
+    void out(uint16_t, uint8_t) override {}
+    platform::Nanos nextEvent() const override { return next_; }
+    void runEvent(platform::Nanos t) override {
+        next_ = period_ > 0 ? t + period_ : platform::kNever;
+        tick_(t);
+    }
+
+private:
+    static constexpr uint16_t kPort = 0x2E0;  // nothing else answers there
+    platform::Machine& machine_;
+    platform::Nanos next_, period_;
+    Tick tick_;
+};
+
+constexpr platform::Nanos kPass = platform::kPollPass;
+constexpr double kRetrace = 1.0 / 60;
+
+inline double seconds(platform::Nanos t) { return double(t) / double(platform::kSecond); }
+
+// The draws of the game's generator after seeding, as the game makes them.
+struct Draws {
+    space4::Random random;
+    int roll(int n, int offset) { return int(random.real() * n + offset); }
+};
+
+// The first seed whose draws satisfy wanted.
+inline uint64_t seedFor(const std::function<bool(Draws&)>& wanted) {
+    for (uint64_t s = 1; s < 1'000'000; ++s) {
+        Draws d;
+        d.random.seed(s);
+        if (wanted(d)) return s;
+    }
+    ADD_FAILURE() << "no seed gives the draws wanted";
+    return 0;
+}
+
+// Race numbers, 1 to 7.
+enum Race { Turiclian = 1, Zorbain, Qwerm, XilmHaga, ZoplaUyHia, Mimmimiam, Kzayalian };
+
+inline uint64_t seedForRace(int race) {
+    return seedFor([race](Draws& d) { return d.roll(7, 1) == race; });
+}
+
+inline std::string text(int y, const std::string& s, int x = 25, int fg = 252, int bg = 240) {
+    return GameHarness::textLine(x, y, fg, bg, s);
+}
+
+inline long count(const GameHarness& h, const std::string& line) {
+    return long(std::count(h.lines.begin(), h.lines.end(), line));
+}
+
+}  // namespace combat_tests

@@ -1,0 +1,2 @@
+set(test_libs s4_playmus s4_chips)
+set(test_needs_game OFF)

@@ -27,6 +27,7 @@ void HeadlessConsole::finishAudio(Nanos now) {
 
 void HeadlessConsole::present(const Frame& frame, Nanos now) {
     renderAudio(now);
+    lastPresent_ = now;
     if (keepFrames_ && frame.serial != presentedSerial_) {
         presented_ = frame;
         presentedSerial_ = frame.serial;
@@ -34,8 +35,9 @@ void HeadlessConsole::present(const Frame& frame, Nanos now) {
 }
 
 void HeadlessConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {
-    (void)frame;
     renderAudio(now);
+    // While the game polls, a changed picture reaches the screen once a retrace, as in the window.
+    if (frame.serial != presentedSerial_ && now - lastPresent_ >= kRetracePeriod) present(frame, now);
     if (!buffer.empty()) return;
     // The typist types only into a keyboard that the game has been reading, and finding empty,
     // for a whole retrace period since it took the previous key: keys are never swallowed by a

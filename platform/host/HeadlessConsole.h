@@ -46,6 +46,7 @@ private:
     bool keepFrames_ = false;
     std::optional<Frame> presented_;
     uint64_t presentedSerial_ = UINT64_MAX;
+    Nanos lastPresent_ = 0;
 
     Mixer* mixer_ = nullptr;
     WavWriter wav_;

@@ -65,9 +65,9 @@ void Game::playMusic() {
                          state.soundFileName.c_str(), unsigned(kMaxTuneBytes));
         return;
     }
-    pc_.trace.music(state.soundFileName);
     state.soundResult = music_.musicPlay(pc_.dos.memory() + state.musicBuffer.address,
                                          state.musicBuffer.length);
+    if (state.soundResult != 0) pc_.trace.music(state.soundFileName);
     for (int i = 0; i < 16000; ++i) pollPoint();
 }
 
@@ -79,8 +79,8 @@ void Game::playVoice() {
     // No length limit of its own beyond what conventional memory holds.
     if (!loadBlocks(*this, state.voiceBuffer, state.soundFileName, 768u << 10, nullptr)) return;
     if (found != 0) return;
-    pc_.trace.voice(state.soundFileName);
     state.soundResult = voice_.voicePlayBuffer(state.voiceBuffer.address);
+    if (state.soundResult == 0) pc_.trace.voice(state.soundFileName);
 }
 
 void Game::stopMusic() {

@@ -45,7 +45,8 @@ TEST(HeadlessRun, LaunchMovesAndQuits) {
     EXPECT_EQ(r.status, 0);
     ASSERT_FALSE(r.trace.empty());
     EXPECT_EQ(r.trace.back(), "end quit");
-    EXPECT_EQ(r.trace[r.trace.size() - 2], "mode text");
+    EXPECT_EQ(r.trace[r.trace.size() - 3], "mode text");
+    EXPECT_EQ(r.trace[r.trace.size() - 2], "stopmusic");  // the sound is shut down after text mode
     EXPECT_GE(indexOf(r, "print \"Soundcard not detected!\""), 0);
     const long map = indexOf(r, "picture galaxy.pcx 0 0");
     ASSERT_GE(map, 0);

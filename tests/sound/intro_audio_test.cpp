@@ -1,0 +1,77 @@
+// Sound as a player hears it: the introduction rendered headless into a WAV file holds the
+// theme, and the notes of its first bar measure at their pitch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "../harness/TempFolder.h"
+
+namespace {
+
+constexpr double kRate = 49716;  // the chip's own rate, as the WAV is written
+
+std::vector<int16_t> readWav(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2)
+        samples.push_back(int16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8)));
+    return samples;
+}
+
+// Power of one frequency over a stretch of samples (Goertzel), with a Hann window.
+double power(const std::vector<int16_t>& s, size_t from, size_t n, double hz) {
+    const double w = 2 * M_PI * hz / kRate, coeff = 2 * std::cos(w);
+    double a = 0, b = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(n - 1));
+        const double c = hann * s[from + i] + coeff * a - b;
+        b = a;
+        a = c;
+    }
+    return a * a + b * b - coeff * a * b;
+}
+
+// The strongest frequency within a quarter tone of the expected one, in 0.25 Hz steps.
+double peakNear(const std::vector<int16_t>& s, size_t from, size_t n, double hz) {
+    double best = hz, bestPower = -1;
+    for (double f = hz * 0.9715; f <= hz * 1.0293; f += 0.25)
+        if (double p = power(s, from, n, f); p > bestPower) bestPower = p, best = f;
+    return best;
+}
+
+double cents(double f, double ref) { return 1200 * std::log2(f / ref); }
+
+TEST(IntroductionSound, TheThemePlaysAndItsFirstChordIsInTune) {
+    auto dir = testing_support::freshFolder("intro-audio");
+    const std::string wav = (dir / "intro.wav").string(), trace = (dir / "trace.txt").string();
+    // Three seconds on the title, then through the instructions and the briefing.
+    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 5 --drive-c " + (dir / "c").string() +
+                            " --keys '<wait 180> a b' --audio-out " + wav + " --trace " + trace + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream t(trace);
+    bool theme = false;
+    for (std::string line; std::getline(t, line);) theme |= line == "music theme.mdi";
+    EXPECT_TRUE(theme);
+
+    const auto samples = readWav(wav);
+    ASSERT_GT(samples.size(), size_t(3 * kRate));
+    double rms = 0;
+    for (size_t i = 0; i < size_t(3 * kRate); ++i) rms += double(samples[i]) * samples[i];
+    rms = std::sqrt(rms / (3 * kRate));
+    EXPECT_GT(rms, 300) << "the title is silent";
+
+    // The first bar (2.4 s at 100 a minute): the strings hold A3, D4 and F4 over a D in the bass.
+    const size_t from = size_t(0.5 * kRate), n = size_t(1.5 * kRate);
+    for (double note : {220.0, 293.665, 349.228}) {
+        const double found = peakNear(samples, from, n, note);
+        EXPECT_LT(std::abs(cents(found, note)), 5.0) << note << " Hz measured at " << found << " Hz";
+        // And it stands out: a semitone away there is far less.
+        EXPECT_GT(power(samples, from, n, note), 10 * power(samples, from, n, note * 1.0595)) << note;
+    }
+}
+
+}  // namespace

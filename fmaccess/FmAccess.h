@@ -50,8 +50,16 @@ public:
     int16_t voiceLimit() const { return voiceLimit_; }
     int16_t bendRange() const { return bendRange_; }
     int16_t voiceNote(int voice) const { return voiceNote_[voice]; }
+    int16_t voiceVolume(int voice) const { return voiceVolume_[voice]; }
+    int16_t voiceBend(int voice) const { return voiceBend_[voice]; }
+    int16_t voiceAdditive(int voice) const { return voiceAdditive_[voice]; }
+    bool percussion() const { return percussion_; }
 
 private:
+    static bool validVoice(int16_t voice) { return voice >= 0 && voice <= 10; }
+    // Voices 7-10 of percussion mode have one operator and share their channels.
+    bool singleOperator(int16_t voice) const { return percussion_ && voice > 6; }
+
     platform::FmMusic& kit_;
     std::array<InstrumentRecord, 11> instrumentTable{};
     int16_t voiceLimit_ = 8;

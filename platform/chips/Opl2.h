@@ -4,8 +4,13 @@
 //
 // This is the synthesis half of the chip, driven by the audio renderer in sample order. The
 // timers and the status register live in OplTimers, on machine time (see OplTimers.h), because
-// a program reads them long before any sound is rendered.
+// a program reads them long before any sound is rendered. Timer 1 is counted here as well, in
+// samples, because in CSM mode its overflow keys every channel on.
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "platform/chips/Opl2Operator.h"
 
 namespace chips {
 
@@ -22,8 +27,52 @@ public:
     int16_t generate();                       // the next output sample, mono
 
 private:
-    struct Impl;
-    // (implementation detail)
+    struct Channel {
+        uint16_t fnum = 0;      // 10 bits, A0h and B0h bits 1-0
+        uint8_t block = 0;      // B0h bits 4-2
+        uint8_t keyCode = 0;    // 2·block + one F-number bit chosen by NOTE-SEL
+        bool key = false;       // B0h bit 5
+        uint8_t feedback = 0;   // C0h bits 3-1
+        bool additive = false;  // C0h bit 0: both operators sound
+        int16_t history[2] = {0, 0};  // the modulator's last two outputs, for feedback
+    };
+
+    opl2::Operator& op(int channel, int which) { return ops_[std::size_t(2 * channel + which)]; }
+    void writeOperatorRegister(uint8_t reg, uint8_t value);
+    void updateFrequency(int channel);
+    void updateKeys();
+    void updateWaves();
+    void writeTimerControl(uint8_t value);
+    void stepGlobals();
+    void pulseCsmKeys();
+    int vibratoOffset(int fnum) const;
+    void advancePhase(opl2::Operator& o, const Channel& ch);
+    int modulatorOutput(Channel& ch, opl2::Operator& m, uint32_t phase10);
+    int melodicChannel(int channel);
+    int rhythmSection();
+
+    const int16_t* exp_;       // the shared exponent table
+    std::array<uint8_t, 256> regs_{};
+    std::array<opl2::Operator, 18> ops_{};
+    std::array<Channel, 9> channels_{};
+
+    bool waveSelect_ = false;  // 01h bit 5
+    bool csm_ = false;         // 08h bit 7
+    bool noteSel_ = false;     // 08h bit 6
+    bool rhythm_ = false;      // BDh bit 5
+    bool deepTremolo_ = false; // BDh bit 7
+    bool deepVibrato_ = false; // BDh bit 6
+
+    uint32_t counter_ = 0;     // samples since reset: the envelope clock
+    int tremoloPos_ = 0;       // 0..209, one step every 64 samples
+    int tremolo_ = 0;          // this sample's tremolo attenuation, envelope units
+    int vibratoPos_ = 0;       // 0..7, one step every 1,024 samples
+    uint32_t noise_ = 1;       // 23-bit shift register
+    // Timer 1 in sample time, for CSM: a count from its preset to 256, one tick per 4 samples.
+    bool timer1Running_ = false;
+    int timer1Count_ = 0;
+    int timer1Sub_ = 0;
+    bool csmReleasePending_ = false;
 };
 
 }  // namespace chips

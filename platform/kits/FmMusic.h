@@ -42,10 +42,23 @@ public:
     uint8_t reg(uint8_t r) const { return image_[r]; }  // the register image
 
 private:
-    // (members are the implementer's)
+    // The register addresses of a voice's operators in the current mode: -1 where there is none.
+    struct VoiceOperators {
+        int first = -1, second = -1;
+    };
+    VoiceOperators operatorsOf(int16_t voice) const;
+    void writeRegister(uint8_t reg, uint8_t value);
+    // Read-modify-write of the image: only the bits in mask change.
+    void writeBits(uint8_t reg, uint8_t mask, uint8_t bits);
+    // One operator setter: each byte of value goes into the field (mask, shift) of register
+    // base + operator offset, unless it has bit 7 set and skipFlagged.
+    void setOperatorField(int16_t voice, uint16_t value, uint8_t base, uint8_t mask, int shift,
+                          bool skipFlagged = true);
+
     Machine& machine_;
     uint16_t port_ = 0x388;
     std::array<uint8_t, 256> image_{};
+    bool rhythm_ = false;  // BDh bit 5 as last set: decides how voices 6-10 map
 };
 
 void farCopy(const uint8_t* src, uint8_t* dst, uint32_t count);

@@ -1,0 +1,8 @@
+# Our OPL2 against the published emulators of libadplug, which only this benchmark and
+# test_opl2 link.
+set(bench_libs s4_chips)
+find_library(S4_ADPLUG_LIBRARY adplug)
+if(NOT S4_ADPLUG_LIBRARY)
+  message(FATAL_ERROR "bench_opl2_speed needs libadplug (Debian package libadplug-dev)")
+endif()
+list(APPEND bench_libs ${S4_ADPLUG_LIBRARY})

@@ -1,0 +1,216 @@
+// fmaccess: voices and instruments, checked against what the chip was sent.
+#include <gtest/gtest.h>
+
+#include "FmRig.h"
+#include "fmaccess/FmAccess.h"
+
+namespace fmtest {
+namespace {
+
+using fmaccess::FmAccess;
+
+// Operator register offsets of the melodic channels: modulator; the carrier is 3 higher.
+constexpr uint8_t OperatorOffsetTable[9] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12};
+
+class FmAccessTest : public ::testing::Test, protected FmRig {
+protected:
+    void SetUp() override { ASSERT_EQ(fm.fmInit(0), 0); }
+    int level(int reg) const { return tap.regs[size_t(reg)] & 0x3F; }
+    int modulatorLevel(int ch) const { return level(0x40 + OperatorOffsetTable[ch]); }
+    int carrierLevel(int ch) const { return level(0x43 + OperatorOffsetTable[ch]); }
+    bool drumKeyed(uint8_t bit) const { return tap.regs[0xBD] & bit; }
+
+    FmAccess fm{kit};
+};
+
+TEST_F(FmAccessTest, InitLeavesMelodicModeSilentWithTheBuiltInInstrument) {
+    EXPECT_EQ(fm.voiceLimit(), 8);
+    EXPECT_FALSE(fm.percussion());
+    EXPECT_EQ(fm.bendRange(), 1);
+    EXPECT_EQ(tap.regs[0x01], 0x20) << "wave select enabled";
+    EXPECT_EQ(tap.regs[0xBD], 0x00);
+    EXPECT_EQ(tap.regs[0x08], 0x00);
+    for (int v = 0; v <= 8; ++v) {
+        EXPECT_EQ(fm.voiceNote(v), 1977);
+        EXPECT_EQ(fm.voiceBend(v), 8192);
+        EXPECT_FALSE(keyed(v));
+        EXPECT_EQ(fm.voiceAdditive(v), 0) << "the melodic instrument is frequency-modulated";
+    }
+    // The instrument as programmed: KSL 1, MULT 1, FB 3, AR 15, SL 5, DR 1, RR 3 on the modulator.
+    EXPECT_EQ(tap.regs[0x20], 0x01);
+    EXPECT_EQ(tap.regs[0x23], 0x11);  // carrier: KSR, MULT 1
+    EXPECT_EQ(tap.regs[0x60], 0xF1);
+    EXPECT_EQ(tap.regs[0x83], 0x74);
+    EXPECT_EQ(tap.regs[0xC0], 0x06);
+    EXPECT_EQ(tap.regs[0x40], 0x40 | 15) << "levels are the record's until a volume is set";
+}
+
+TEST(FmAccessDetection, NoChipGivesMinusOneAndLeavesTheVoicesAlone) {
+    platform::VirtualClock clock;
+    platform::Machine machine{clock};
+    platform::FmMusic kit{machine};
+    FmAccess fm{kit};
+    EXPECT_EQ(fm.fmInit(0), -1);
+    EXPECT_EQ(fm.voiceNote(0), 0) << "fmInitVoices did not run";
+}
+
+TEST_F(FmAccessTest, NoteNumbersAreHeldInTheKitsRange) {
+    fm.fmNoteOn(0, 5);
+    EXPECT_EQ(fm.voiceNote(0), 0);
+    EXPECT_EQ(fnum(0), 345);  // C0, 16.352 Hz
+    EXPECT_EQ(block(0), 0);
+    EXPECT_TRUE(keyed(0));
+    fm.fmNoteOn(1, 120);
+    EXPECT_EQ(fm.voiceNote(1), 95);
+    EXPECT_EQ(fnum(1), 651);  // B7
+    EXPECT_EQ(block(1), 7);
+    fm.fmNoteOn(2, 69);
+    EXPECT_EQ(fnum(2), 580);  // A4
+    EXPECT_EQ(block(2), 4);
+    fm.fmNoteOn(2, 0);  // note 0 is ignored
+    EXPECT_EQ(fm.voiceNote(2), 57);
+}
+
+TEST_F(FmAccessTest, ANewNoteOnAKeyedVoiceIsNotReKeyed) {
+    fm.fmNoteOn(3, 60);
+    tap.log.clear();
+    fm.fmNoteOn(3, 64);
+    for (auto [reg, value] : tap.log) {
+        if (reg == 0xB3) {
+            EXPECT_TRUE(value & 0x20) << "the key never dropped";
+        }
+    }
+    fm.fmNoteOff(3);
+    EXPECT_FALSE(keyed(3));
+    EXPECT_EQ(fm.voiceNote(3), 0);
+}
+
+TEST_F(FmAccessTest, PercussionModeLoadsTheDrumsAndBack) {
+    fm.fmSetPercussion(1);
+    EXPECT_EQ(fm.voiceLimit(), 10);
+    EXPECT_EQ(tap.regs[0xBD], 0x20) << "rhythm on, no drum keyed";
+    EXPECT_EQ(fm.voiceNote(8), 24);
+    EXPECT_EQ(fm.voiceNote(7), 31);
+    EXPECT_EQ(fm.instrument(6).bytes[3], 10) << "bass drum attack";
+    EXPECT_EQ(tap.regs[0x34], 0x0C) << "snare: MULT 12 on channel 7's carrier";
+    EXPECT_EQ(tap.regs[0x32], 0x04) << "tom-tom: MULT 4 on channel 8's modulator";
+    fm.fmSetPercussion(0);
+    EXPECT_EQ(tap.regs[0xBD], 0x00);
+    EXPECT_EQ(fm.voiceLimit(), 8);
+    EXPECT_EQ(fm.voiceNote(8), 1977);
+}
+
+TEST_F(FmAccessTest, TomTomAlsoTunesAndKeysTheSnareAFifthUp) {
+    fm.fmSetPercussion(1);
+    fm.fmNoteOn(8, 48);  // kit note 36
+    EXPECT_EQ(fm.voiceNote(8), 36);
+    EXPECT_EQ(fm.voiceNote(7), 43);
+    EXPECT_EQ(fnum(8), 690);  // 130.8 Hz
+    EXPECT_EQ(block(8), 2);
+    EXPECT_EQ(fnum(7), 517);  // 196.0 Hz
+    EXPECT_EQ(block(7), 3);
+    EXPECT_TRUE(drumKeyed(0x04));
+    EXPECT_TRUE(drumKeyed(0x08));
+    EXPECT_FALSE(keyed(7));
+    EXPECT_FALSE(keyed(8));
+    fm.fmNoteOff(8);
+    EXPECT_FALSE(drumKeyed(0x04));
+    EXPECT_TRUE(drumKeyed(0x08)) << "the snare stays keyed";
+    fm.fmNoteOn(10, 42);  // hi-hat: a key, no pitch
+    EXPECT_TRUE(drumKeyed(0x01));
+}
+
+TEST_F(FmAccessTest, PitchBendOnSingleOperatorDrumsChangesNothing) {
+    fm.fmSetPercussion(1);
+    fm.fmNoteOn(8, 48);
+    std::array<uint8_t, 256> before = tap.regs;
+    for (int16_t v = 7; v <= 10; ++v) fm.fmPitchBend(v, 0);
+    EXPECT_EQ(tap.regs, before);
+    EXPECT_EQ(fm.voiceBend(8), 8192);
+    fm.fmPitchBend(6, 0);  // the bass drum bends
+    EXPECT_EQ(fm.voiceBend(6), 0);
+    EXPECT_NE(tap.regs, before);
+}
+
+TEST_F(FmAccessTest, BendBeforeTheFirstNoteUsesThePlaceholderAtTheTopOfTheRange) {
+    fm.fmPitchBend(4, 12000);
+    EXPECT_EQ(fnum(4), 687);
+    EXPECT_EQ(block(4), 7);
+    EXPECT_FALSE(keyed(4));
+    fm.fmNoteOn(4, 69);
+    fm.fmSetBendRange(2);
+    fm.fmPitchBend(4, 16383);  // a whole tone up from A4
+    EXPECT_EQ(fnum(4), 651);
+    EXPECT_EQ(block(4), 4);
+    EXPECT_TRUE(keyed(4));
+}
+
+TEST_F(FmAccessTest, VolumeScalesTheLevels) {
+    fm.fmSetVolume(0, 127);  // frequency-modulated: both operators scale
+    EXPECT_EQ(modulatorLevel(0), 15);
+    EXPECT_EQ(carrierLevel(0), 0);
+    fm.fmSetVolume(0, 0);
+    EXPECT_EQ(modulatorLevel(0), 63);
+    EXPECT_EQ(carrierLevel(0), 63);
+    fm.fmSetVolume(0, -1);  // the last volume again
+    EXPECT_EQ(fm.voiceVolume(0), 0);
+
+    // An additive instrument keeps its modulator's own level and scales the carrier.
+    fmaccess::InstrumentRecord r = fm.instrument(1);
+    r.bytes[8] = 10;
+    r.bytes[21] = 20;
+    r.bytes[12] = 0;
+    fm.fmLoadInstrument(1, r.bytes.data());
+    EXPECT_EQ(fm.voiceAdditive(1), 1);
+    EXPECT_EQ(tap.regs[0xC1] & 1, 1);
+    fm.fmSetVolume(1, 64);
+    EXPECT_EQ(modulatorLevel(1), 10);
+    EXPECT_EQ(carrierLevel(1), 63 - (64 * 43 + 64) / 128);
+
+    // A single-operator drum scales its one operator.
+    fm.fmSetPercussion(1);
+    fm.fmSetVolume(9, 64);  // cymbal: channel 8's carrier
+    EXPECT_EQ(level(0x55), 63 - (64 * 63 + 64) / 128);
+    EXPECT_EQ(level(0x52), 0) << "the tom-tom beside it is untouched";
+}
+
+TEST_F(FmAccessTest, BendRangeIsHeldToOneToTwelve) {
+    const std::pair<int16_t, int16_t> cases[] = {{0, 1}, {-4, 1}, {1, 1}, {5, 5}, {12, 12}, {13, 12}};
+    for (auto [given, taken] : cases) {
+        fm.fmSetBendRange(given);
+        EXPECT_EQ(fm.bendRange(), taken) << given;
+    }
+}
+
+TEST_F(FmAccessTest, ASingleOperatorDrumTakesOnlyItsOperatorsBytes) {
+    fm.fmSetPercussion(1);
+    fmaccess::InstrumentRecord before = fm.instrument(9);
+    std::array<uint8_t, 28> record;
+    record.fill(0x05);
+    fm.fmLoadInstrument(9, record.data());
+    const auto& now = fm.instrument(9).bytes;
+    for (int i = 0; i < 28; ++i) {
+        bool taken = i <= 12 || i == 26;
+        EXPECT_EQ(now[size_t(i)], taken ? 0x05 : before.bytes[size_t(i)]) << "byte " << i;
+    }
+    EXPECT_EQ(tap.regs[0x35] & 0x0F, 5) << "cymbal MULT";
+    EXPECT_EQ(tap.regs[0x32] & 0x0F, 4) << "tom-tom untouched";
+}
+
+TEST_F(FmAccessTest, VoicesOutsideZeroToTenDoNothing) {
+    std::array<uint8_t, 28> record{};
+    std::array<uint8_t, 256> before = tap.regs;
+    for (int16_t v : {-1, 11, 200}) {
+        fm.fmNoteOn(v, 60);
+        fm.fmNoteOff(v);
+        fm.fmSetVolume(v, 100);
+        fm.fmPitchBend(v, 0);
+        fm.fmLoadInstrument(v, record.data());
+        fm.fmApplyInstrument(v);
+    }
+    fm.fmLoadInstrument(0, nullptr);
+    EXPECT_EQ(tap.regs, before);
+}
+
+}  // namespace
+}  // namespace fmtest

@@ -1,0 +1,129 @@
+// The chip on its own: register image, wave-select enable, key-off, CSM, rhythm keys, the DAC.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/chips/Opl2.h"
+
+namespace {
+
+std::vector<int16_t> run(chips::Opl2& chip, int samples) {
+    std::vector<int16_t> out(static_cast<size_t>(samples));
+    for (int16_t& s : out) s = chip.generate();
+    return out;
+}
+
+int peak(const std::vector<int16_t>& v) {
+    int m = 0;
+    for (int16_t s : v) m = std::max(m, std::abs(int(s)));
+    return m;
+}
+
+// Channel 0's carrier alone at full level, sustained; the modulator silent (attack rate 0
+// holds it at full attenuation).
+void carrierPatch(chips::Opl2& chip, uint8_t release = 0x0F) {
+    chip.write(0x20, 0x21);
+    chip.write(0x23, 0x21);
+    chip.write(0x40, 0x3F);
+    chip.write(0x43, 0x00);
+    chip.write(0x60, 0x00);
+    chip.write(0x63, 0xF0);
+    chip.write(0x83, release);
+    chip.write(0xC0, 0x01);
+    chip.write(0xA0, 0x44);
+}
+
+TEST(Opl2, PowerOnIsSilentAndTheImageHoldsWhatWasWritten) {
+    chips::Opl2 chip;
+    EXPECT_EQ(peak(run(chip, 2000)), 0);
+    chip.write(0x43, 0x15);
+    chip.write(0xF5, 0x03);
+    chip.write(0x06, 0x77);  // no register there, but the image keeps it
+    EXPECT_EQ(chip.reg(0x43), 0x15);
+    EXPECT_EQ(chip.reg(0xF5), 0x03);
+    EXPECT_EQ(chip.reg(0x06), 0x77);
+    chip.reset();
+    EXPECT_EQ(chip.reg(0x43), 0);
+}
+
+TEST(Opl2, WaveSelectReadsAsSineUntilEnabledAndKeepsTheSelection) {
+    chips::Opl2 sine, selected;
+    for (chips::Opl2* c : {&sine, &selected}) {
+        carrierPatch(*c);
+        c->write(0xB0, 0x32);
+    }
+    selected.write(0xE3, 0x01);  // half-sine, but 01h bit 5 is still clear
+    EXPECT_EQ(run(sine, 3000), run(selected, 3000));
+
+    selected.write(0x01, 0x20);
+    std::vector<int16_t> half = run(selected, 3000);
+    // The negative half is silent; the muted modulator's negative half reads ~0 = -1.
+    EXPECT_GE(*std::min_element(half.begin(), half.end()), -1);
+    selected.write(0x01, 0x00);
+    selected.write(0x01, 0x20);  // the selection survived the disable
+    half = run(selected, 3000);
+    EXPECT_GE(*std::min_element(half.begin(), half.end()), -1);
+}
+
+TEST(Opl2, KeyOffReleasesToSilence) {
+    chips::Opl2 chip;
+    carrierPatch(chip);
+    chip.write(0xB0, 0x32);
+    EXPECT_GT(peak(run(chip, 2000)), 3000);
+    chip.write(0xB0, 0x12);
+    run(chip, 2000);  // release rate 15: gone within a few milliseconds
+    EXPECT_EQ(peak(run(chip, 2000)), 0);
+}
+
+TEST(Opl2, CsmKeysEveryChannelOnAtEachTimer1Overflow) {
+    chips::Opl2 chip;
+    carrierPatch(chip, 0x08);  // a slower release, so each pulse sounds for a while
+    chip.write(0xB0, 0x12);    // pitch set, key off
+    chip.write(0x02, 0xF0);  // 16 ticks: an overflow every 64 samples
+    chip.write(0x04, 0x01);
+    EXPECT_EQ(peak(run(chip, 2000)), 0) << "the timer alone keys nothing";
+    chip.write(0x08, 0x80);
+    EXPECT_GT(peak(run(chip, 2000)), 1000);
+    chip.write(0x04, 0x00);  // timer stopped: the last pulse releases
+    run(chip, 30000);
+    EXPECT_LE(peak(run(chip, 2000)), 1);
+}
+
+TEST(Opl2, DrumBitsKeyOnlyInRhythmMode) {
+    chips::Opl2 chip;
+    for (uint8_t op : {0x10, 0x13}) {  // channel 6, the bass drum
+        chip.write(uint8_t(0x20 + op), 0x21);
+        chip.write(uint8_t(0x60 + op), 0xF0);
+        chip.write(uint8_t(0x80 + op), 0x0F);
+    }
+    chip.write(0xC6, 0x01);
+    chip.write(0xA6, 0x80);
+    chip.write(0xB6, 0x0E);
+    chip.write(0xBD, 0x10);  // drum bit without rhythm mode
+    EXPECT_EQ(peak(run(chip, 2000)), 0);
+    chip.write(0xBD, 0x30);
+    EXPECT_GT(peak(run(chip, 2000)), 4000) << "rhythm outputs count twice";
+    chip.write(0xBD, 0x10);  // rhythm off: the drum bit no longer keys the channel
+    run(chip, 2000);
+    EXPECT_LE(peak(run(chip, 2000)), 2);
+}
+
+TEST(Opl2, DacDropsLowBitsOfLoudSamples) {
+    chips::Opl2 chip;
+    carrierPatch(chip);
+    chip.write(0xB0, 0x32);
+    std::vector<int16_t> out = run(chip, 4000);
+    int loud = 0;
+    for (int16_t s : out) {
+        int m = std::abs(int(s));
+        if (m >= 2048) {
+            ++loud;
+            EXPECT_EQ(s % 8, 0) << s;  // 12 significant bits: three lost
+        }
+    }
+    EXPECT_GT(loud, 1000);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Data files that are missing or damaged: a clear message for the font the game cannot run
+// without, a warning and nothing drawn for a picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "../harness/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's data with one file replaced (or removed, for an empty content and remove set).
+fs::path dataWith(const std::string& name, const std::string& content, bool remove = false) {
+    fs::path dir = testing_support::freshFolder("baddata");
+    for (const auto& entry : fs::directory_iterator(SPACE4_DATA_DIR_FOR_TESTS))
+        if (entry.is_regular_file() && entry.path().filename() != name)
+            fs::create_symlink(entry.path(), dir / entry.path().filename());
+    if (!remove) std::ofstream(dir / name, std::ios::binary) << content;
+    return dir;
+}
+
+struct Outcome {
+    int status;
+    std::string err, trace;
+};
+
+Outcome launch(const fs::path& data, const std::string& keys) {
+    fs::path out = data / "out";
+    fs::create_directories(out);
+    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --nosound --seed 1 --data " + data.string() +
+                            " --drive-c " + (out / "c").string() + " --keys '" + keys + "' --trace " +
+                            (out / "trace").string() + " 2> " + (out / "err").string() + " > /dev/null";
+    const int raw = std::system(cmd.c_str());
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out / "err"), slurp(out / "trace")};
+}
+
+TEST(BadData, AMissingOrShortFontStopsBeforeTheGraphicsMode) {
+    struct Case { const char* what; std::string content; bool remove; };
+    for (const Case& c : {Case{"missing", "", true}, Case{"short", std::string(4097, '\x07'), false}}) {
+        const fs::path data = dataWith("space.fnt", c.content, c.remove);
+        Outcome o = launch(data, "a");
+        EXPECT_NE(o.status, 0) << c.what;
+        EXPECT_NE(o.err.find("space.fnt"), std::string::npos) << c.what << ": " << o.err;
+        EXPECT_NE(o.err.find(data.string()), std::string::npos) << c.what << ": " << o.err;
+        EXPECT_EQ(o.trace.find("mode graphics"), std::string::npos) << c.what;
+        EXPECT_NE(o.trace.find("end error"), std::string::npos) << c.what;
+    }
+}
+
+TEST(BadData, AFontLongerThan4098BytesIsReadOnlyThatFar) {
+    std::ifstream in(fs::path(SPACE4_DATA_DIR_FOR_TESTS) / "space.fnt", std::ios::binary);
+    std::string font((std::istreambuf_iterator<char>(in)), {});
+    Outcome o = launch(dataWith("space.fnt", font + std::string(5000, '\xFF')), "a b c d <esc> y");
+    EXPECT_EQ(o.status, 0) << o.err;
+}
+
+TEST(BadData, ADamagedPictureIsWarnedOfOnceAndTheGameGoesOn) {
+    // galaxy.pcx is shown at the start and again each time the map comes back.
+    for (const std::string& content : {std::string("not a picture"), std::string("\x0A\x05\x01\x08", 4)}) {
+        Outcome o = launch(dataWith("galaxy.pcx", content), "a b c d <space> <space> <space> <space> <esc> y");
+        EXPECT_EQ(o.status, 0) << o.err;
+        size_t warnings = 0;
+        for (size_t at = o.err.find("galaxy.pcx"); at != std::string::npos; at = o.err.find("galaxy.pcx", at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, 1u) << o.err;
+        EXPECT_NE(o.trace.find("end quit"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The machine clock. Every emulated device and every wait of the game reads time from here, so
 // the headless host can run a whole game in virtual time and the windowed host in real time.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -35,20 +36,30 @@ private:
 };
 
 // Wall time since construction; waiting sleeps the thread, so a waiting game costs no CPU.
+//
+// A game that polls an empty keyboard asks for 0.5 ms at a time, 2,000 times a second; a thread
+// woken that often burns a few percent of a core in the scheduler alone. So the clock runs ahead
+// of the wall by up to one slice and sleeps only once it is that far ahead: every wait still
+// lasts its full length of machine time, the host merely sleeps in fewer, longer pieces.
 class RealClock final : public Clock {
 public:
+    static constexpr Nanos kSleepSlice = 4 * kMillisecond;
+
     RealClock() : start_(std::chrono::steady_clock::now()) {}
-    Nanos now() const override {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now() - start_)
-            .count();
-    }
+    Nanos now() const override { return std::max(wall(), target_); }
     void sleepUntil(Nanos t) override {
-        std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(t));
+        if (t > target_) target_ = t;
+        if (target_ - wall() >= kSleepSlice)
+            std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(target_));
     }
 
 private:
+    Nanos wall() const {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_)
+            .count();
+    }
     std::chrono::steady_clock::time_point start_;
+    Nanos target_ = 0;
 };
 
 }  // namespace platform

@@ -1,0 +1,223 @@
+#include "Quantize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace art {
+
+namespace {
+
+struct Point {
+    float r, g, b, weight;
+};
+
+// Channel weights for colour distance: the eye is keenest for green, least for blue.
+constexpr float kWr = 3, kWg = 4, kWb = 2;
+
+float distance2(float r0, float g0, float b0, float r1, float g1, float b1) {
+    const float dr = r0 - r1, dg = g0 - g1, db = b0 - b1;
+    return kWr * dr * dr + kWg * dg * dg + kWb * db * db;
+}
+
+struct Box {
+    std::vector<Point> points;
+    float error = 0;  // weighted squared spread, the reason to split it next
+    int axis = 0;
+};
+
+void measure(Box& box) {
+    float sum = 0, mean[3] = {0, 0, 0};
+    for (const Point& p : box.points) {
+        sum += p.weight;
+        mean[0] += p.r * p.weight;
+        mean[1] += p.g * p.weight;
+        mean[2] += p.b * p.weight;
+    }
+    for (float& m : mean) m /= std::max(sum, 1e-9f);
+    float var[3] = {0, 0, 0};
+    for (const Point& p : box.points) {
+        var[0] += p.weight * (p.r - mean[0]) * (p.r - mean[0]) * kWr;
+        var[1] += p.weight * (p.g - mean[1]) * (p.g - mean[1]) * kWg;
+        var[2] += p.weight * (p.b - mean[2]) * (p.b - mean[2]) * kWb;
+    }
+    box.error = box.points.size() > 1 ? var[0] + var[1] + var[2] : 0;
+    box.axis = var[0] >= var[1] && var[0] >= var[2] ? 0 : var[1] >= var[2] ? 1 : 2;
+}
+
+float channel(const Point& p, int axis) { return axis == 0 ? p.r : axis == 1 ? p.g : p.b; }
+
+// Median cut by spread, then a few rounds of k-means to settle the colours.
+std::vector<Colour6> choosePalette(const std::vector<Point>& points, int count) {
+    std::vector<Colour6> result;
+    if (points.empty() || count <= 0) return result;
+    if (static_cast<int>(points.size()) <= count) {
+        for (const Point& p : points)
+            result.push_back({static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b)});
+        return result;
+    }
+    std::vector<Box> boxes(1);
+    boxes[0].points = points;
+    measure(boxes[0]);
+    while (static_cast<int>(boxes.size()) < count) {
+        auto worst = std::max_element(boxes.begin(), boxes.end(),
+                                      [](const Box& a, const Box& b) { return a.error < b.error; });
+        if (worst->error <= 0) break;
+        Box& box = *worst;
+        const int axis = box.axis;
+        std::stable_sort(box.points.begin(), box.points.end(),
+                         [axis](const Point& a, const Point& b) { return channel(a, axis) < channel(b, axis); });
+        float total = 0;
+        for (const Point& p : box.points) total += p.weight;
+        float running = 0;
+        size_t cut = 1;
+        for (size_t i = 0; i + 1 < box.points.size(); ++i) {
+            running += box.points[i].weight;
+            cut = i + 1;
+            if (running >= total / 2) break;
+        }
+        Box upper;
+        upper.points.assign(box.points.begin() + static_cast<std::ptrdiff_t>(cut), box.points.end());
+        box.points.resize(cut);
+        measure(box);
+        measure(upper);
+        boxes.push_back(std::move(upper));
+    }
+    std::vector<std::array<float, 3>> centre;
+    for (const Box& box : boxes) {
+        float s = 0, c[3] = {0, 0, 0};
+        for (const Point& p : box.points) {
+            s += p.weight;
+            c[0] += p.r * p.weight;
+            c[1] += p.g * p.weight;
+            c[2] += p.b * p.weight;
+        }
+        centre.push_back({c[0] / s, c[1] / s, c[2] / s});
+    }
+    for (int round = 0; round < 6; ++round) {
+        std::vector<std::array<float, 4>> acc(centre.size(), {0, 0, 0, 0});
+        for (const Point& p : points) {
+            size_t best = 0;
+            float bestD = 1e30f;
+            for (size_t k = 0; k < centre.size(); ++k) {
+                const float d = distance2(p.r, p.g, p.b, centre[k][0], centre[k][1], centre[k][2]);
+                if (d < bestD) bestD = d, best = k;
+            }
+            acc[best][0] += p.r * p.weight;
+            acc[best][1] += p.g * p.weight;
+            acc[best][2] += p.b * p.weight;
+            acc[best][3] += p.weight;
+        }
+        for (size_t k = 0; k < centre.size(); ++k)
+            if (acc[k][3] > 0)
+                centre[k] = {acc[k][0] / acc[k][3], acc[k][1] / acc[k][3], acc[k][2] / acc[k][3]};
+    }
+    for (const auto& c : centre) {
+        auto q = [](float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 63L)); };
+        result.push_back({q(c[0]), q(c[1]), q(c[2])});
+    }
+    return result;
+}
+
+uint8_t toSix(float displayValue) {
+    return static_cast<uint8_t>(std::clamp(std::lround(displayValue * 63.0f), 0L, 63L));
+}
+
+}  // namespace
+
+uint8_t storedComponent(uint8_t sixBit) {
+    const uint8_t c = sixBit & 0x3F;
+    return static_cast<uint8_t>((c << 2) | (c >> 4));
+}
+
+Indexed quantize(const Canvas& display, const PalettePlan& plan, float dither,
+                 const std::vector<int16_t>* forced) {
+    const size_t n = display.pixels.size();
+    auto isForced = [&](size_t i) { return forced && (*forced)[i] >= 0; };
+
+    // Histogram of the picture's colours in display units; rare colours (a star, an engine)
+    // count for a little more than their share so they keep an entry of their own.
+    std::map<uint32_t, float> histogram;
+    for (size_t i = 0; i < n; ++i) {
+        if (isForced(i)) continue;
+        const Vec3 c = display.pixels[i];
+        histogram[(toSix(c.x) << 12) | (toSix(c.y) << 6) | toSix(c.z)] += 1;
+    }
+    std::vector<Point> points;
+    for (const auto& [key, count] : histogram)
+        points.push_back({static_cast<float>(key >> 12), static_cast<float>((key >> 6) & 63),
+                          static_cast<float>(key & 63), std::pow(count, 0.7f)});
+
+    std::vector<int> freeEntries;
+    for (int i = 0; i < 256; ++i)
+        if (plan.free[i]) freeEntries.push_back(i);
+    const std::vector<Colour6> chosen = choosePalette(points, static_cast<int>(freeEntries.size()));
+
+    Indexed out;
+    out.width = display.width;
+    out.height = display.height;
+    out.pixels.assign(n, 0);
+    std::array<Colour6, 256> colours{};
+    std::vector<int> usable;
+    for (int i = 0; i < 256; ++i)
+        if (plan.fixed[i]) {
+            colours[i] = plan.colour[i];
+            if (plan.artMayUse[i]) usable.push_back(i);
+        }
+    for (size_t k = 0; k < freeEntries.size(); ++k) {
+        if (k < chosen.size()) {
+            colours[freeEntries[k]] = chosen[k];
+            usable.push_back(freeEntries[k]);
+        }
+    }
+    for (int i = 0; i < 256; ++i) {
+        out.palette[3 * i] = storedComponent(colours[i].r);
+        out.palette[3 * i + 1] = storedComponent(colours[i].g);
+        out.palette[3 * i + 2] = storedComponent(colours[i].b);
+    }
+    if (usable.empty()) usable.push_back(0);
+
+    std::vector<int16_t> nearestCache(1 << 18, -1);
+    auto nearest = [&](int r, int g, int b) {
+        int16_t& cached = nearestCache[(r << 12) | (g << 6) | b];
+        if (cached < 0) {
+            float bestD = 1e30f;
+            for (int i : usable) {
+                const float d = distance2(r, g, b, colours[i].r, colours[i].g, colours[i].b);
+                if (d < bestD) bestD = d, cached = static_cast<int16_t>(i);
+            }
+        }
+        return static_cast<uint8_t>(cached);
+    };
+
+    // Floyd-Steinberg, in serpentine order, in display units.
+    const int w = display.width, h = display.height;
+    std::vector<Vec3> error(static_cast<size_t>(w + 2) * 2);
+    auto err = [&](int row, int x) -> Vec3& { return error[static_cast<size_t>(row & 1) * (w + 2) + x + 1]; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = -1; x <= w; ++x) err(y + 1, x) = Vec3(0);
+        const bool leftward = y & 1;
+        for (int step = 0; step < w; ++step) {
+            const int x = leftward ? w - 1 - step : step;
+            const size_t i = static_cast<size_t>(y) * w + x;
+            if (isForced(i)) {
+                out.pixels[i] = static_cast<uint8_t>((*forced)[i]);
+                continue;
+            }
+            const Vec3 want = display.pixels[i] * 63.0f + err(y, x) * dither;
+            auto q = [](float v) { return static_cast<int>(std::clamp(std::lround(v), 0L, 63L)); };
+            const uint8_t index = nearest(q(want.x), q(want.y), q(want.z));
+            out.pixels[i] = index;
+            Vec3 e = want - Vec3(colours[index].r, colours[index].g, colours[index].b);
+            e = min(max(e, -8.0f), Vec3(8.0f));  // keep a hard edge from smearing far
+            const int ahead = leftward ? -1 : 1;
+            err(y, x + ahead) += e * (7.0f / 16);
+            err(y + 1, x - ahead) += e * (3.0f / 16);
+            err(y + 1, x) += e * (5.0f / 16);
+            err(y + 1, x + ahead) += e * (1.0f / 16);
+        }
+    }
+    return out;
+}
+
+}  // namespace art

@@ -1,0 +1,49 @@
+#pragma once
+// From a drawn picture to 256 palette entries: some entries are fixed by the game (the panel
+// colours, the lights, the marker colours), the rest are chosen to suit the picture.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "Canvas.h"
+
+namespace art {
+
+struct Colour6 {
+    uint8_t r = 0, g = 0, b = 0;  // display units, 0..63
+};
+
+struct PalettePlan {
+    std::array<bool, 256> free{};       // entries the picture's own colours may take
+    std::array<bool, 256> fixed{};      // entries with a colour given in `colour`
+    std::array<bool, 256> artMayUse{};  // fixed entries the drawing may also be mapped to
+    std::array<Colour6, 256> colour{};
+
+    void fix(int index, Colour6 c, bool artUse = false) {
+        fixed[index] = true;
+        free[index] = false;
+        artMayUse[index] = artUse;
+        colour[index] = c;
+    }
+    void freeRange(int first, int last) {
+        for (int i = first; i <= last; ++i)
+            if (!fixed[i]) free[i] = true;
+    }
+};
+
+// An indexed picture with its palette as a PCX file stores it: 8-bit components whose
+// quarter is the display value.
+struct Indexed {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    std::array<uint8_t, 768> palette{};
+};
+
+// Pixels of `forced` that are 0 or more keep that palette index; the others are mapped to the
+// free and usable fixed entries, with error diffusion of strength `dither` (0 = none).
+Indexed quantize(const Canvas& display, const PalettePlan& plan, float dither = 0.75f,
+                 const std::vector<int16_t>* forced = nullptr);
+
+uint8_t storedComponent(uint8_t sixBit);
+
+}  // namespace art

@@ -1,0 +1,44 @@
+#include "ShipKit.h"
+
+#include <cmath>
+
+namespace art {
+
+Lighting shipLighting(Vec3 keyColour, Vec3 fillColour, Vec3 rimColour) {
+    Lighting l;
+    l.key = {Vec3(-0.7f, 0.8f, 0.6f), keyColour};
+    l.fill = {Vec3(0.8f, -0.4f, 0.3f), fillColour};
+    l.ambient = Vec3(0.012f);
+    l.rim = rimColour;
+    return l;
+}
+
+Indexed drawShipPicture(const Model& model, const Camera& camera, const Lighting& lighting,
+                        const Backdrop& backdrop, float exposure, const std::function<void(Canvas&)>& decorate) {
+    Canvas canvas = drawBackdrop(backdrop);
+    renderModel(canvas, model, camera, lighting, 3);
+    if (decorate) decorate(canvas);
+    return finishViewPicture(canvas, exposure, 0.6f);
+}
+
+void addSceneGlow(Canvas& canvas, const Camera& camera, Vec3 point, float radius, Vec3 colour, float power) {
+    const Projected at = project(camera, canvas.width, canvas.height, point);
+    if (at.depth <= 0) return;
+    // Pixels per scene unit at that depth.
+    const float scale = canvas.height / (2 * at.depth * std::tan(camera.fovDegrees * kPi / 360));
+    addGlow(canvas, at.x, at.y, std::max(0.5f, radius * scale), colour, power);
+}
+
+Indexed makeShip(int race) {
+    switch (race) {
+        case 1: return drawTuriclianShip();
+        case 2: return drawZorbainShip();
+        case 3: return drawQwermShip();
+        case 4: return drawXilmHagaShip();
+        case 5: return drawZoplaShip();
+        case 6: return drawMimmimiamShip();
+        default: return drawKzayalianShip();
+    }
+}
+
+}  // namespace art

@@ -80,7 +80,7 @@ bool trace(const Model& m, Vec3 origin, Vec3 dir, Vec3& colour, const Lighting& 
             if (light.shadows && facing > -s.wrap)
                 shadow = softShadow(m, p + geometric * 0.004f, light.key.towards, m.boundRadius * 2);
             const Vec3 halfway = normalize(light.key.towards + view);
-            const float spec = std::pow(std::max(0.0f, dot(n, halfway)), s.shininess) * s.specular * shadow *
+            const float highlight = std::pow(std::max(0.0f, dot(n, halfway)), s.shininess) * s.specular * shadow *
                                (facing > 0 ? 1.0f : 0.0f);
             const Vec3 specColour = s.metal ? s.albedo * 2.0f + Vec3(0.1f) : Vec3(1.0f);
             const float fill = std::max(0.0f, dot(n, light.fill.towards));
@@ -88,7 +88,7 @@ bool trace(const Model& m, Vec3 origin, Vec3 dir, Vec3& colour, const Lighting& 
             const float rim = grazing * grazing * grazing;
             colour = s.albedo * (light.key.colour * (keyDiffuse * shadow) + light.fill.colour * fill * ao +
                                  light.ambient * ((0.6f + 0.4f * n.y) * ao)) +
-                     light.key.colour * specColour * spec + light.rim * (rim * ao) + s.emission;
+                     light.key.colour * specColour * highlight + light.rim * (rim * ao) + s.emission;
             if (s.reflect > 0) {
                 const Vec3 r = reflect(dir, n);
                 const Vec3 sky = mix(light.skyDown, light.skyUp, smoothstep(-0.3f, 0.8f, r.y));

@@ -64,3 +64,22 @@ TEST(HeadlessRun, ABadKeyScriptStopsBeforeTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowedRun, WithoutADisplayTheMachineHasNoVgaAndTheProgramSaysSo) {
+    auto dir = testing_support::freshFolder("novga");
+    const std::string out = (dir / "out").string(), err = (dir / "err").string();
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
+                            std::string(SPACE4_BINARY) + " --nosound --drive-c " + (dir / "c").string() + " > " + out +
+                            " 2> " + err;
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    std::ifstream o(out), e(err);
+    const std::string text((std::istreambuf_iterator<char>(o)), {}), errors((std::istreambuf_iterator<char>(e)), {});
+    EXPECT_NE(text.find("VGA required"), std::string::npos) << text;
+    EXPECT_NE(errors.find("--headless"), std::string::npos) << errors;
+}
+
+}  // namespace

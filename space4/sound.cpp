@@ -1,5 +1,7 @@
 // The game's side of sound: start-up detection and the calls through which episodes play tunes
 // and the digitized sound.
+#include <new>
+
 #include "space4/Game.h"
 
 namespace space4 {
@@ -14,6 +16,8 @@ constexpr uint32_t kMaxTuneBytes = 65'520;  // what fits one segment of the musi
 // False, and the buffer untouched, for a missing or empty file or one longer than limit.
 bool loadBlocks(Game& game, BlockBuffer& buffer, const std::string& name, uint32_t limit,
                 bool* tooLong) {
+    // The music buffer takes the most a tune can need at once, so that it never has to grow.
+    const uint32_t reserve = limit <= kMaxTuneBytes ? (limit + BlockBuffer::kBlockSize - 1) / BlockBuffer::kBlockSize : 0;
     if (tooLong) *tooLong = false;
     std::vector<uint8_t> bytes;
     // One byte beyond the limit is enough to tell a file that is too long.
@@ -26,8 +30,13 @@ bool loadBlocks(Game& game, BlockBuffer& buffer, const std::string& name, uint32
     const uint32_t length = uint32_t(bytes.size());
     const uint32_t blocks = (length + BlockBuffer::kBlockSize - 1) / BlockBuffer::kBlockSize;
     if (buffer.address == 0 || buffer.capacityBlocks < blocks) {
-        buffer.address = game.pc().dos.allocate(blocks * BlockBuffer::kBlockSize);
-        buffer.capacityBlocks = uint16_t(blocks);
+        const uint32_t capacity = std::max(blocks, reserve);
+        try {
+            buffer.address = game.pc().dos.allocate(capacity * BlockBuffer::kBlockSize);
+        } catch (const std::bad_alloc&) {
+            return false;  // conventional memory is full: the sound is skipped
+        }
+        buffer.capacityBlocks = uint16_t(capacity);
     }
     uint8_t* memory = game.pc().dos.memory() + buffer.address;
     std::fill(memory, memory + blocks * BlockBuffer::kBlockSize, 0);

@@ -1,7 +1,5 @@
 #include "space4/Game.h"
 
-#include <ctime>
-
 namespace space4 {
 
 Game::Game(platform::Pc& pc, GameOptions options)

@@ -7,10 +7,9 @@ namespace {
 
 enum class PromptAnswer { Yes, No };
 
-}  // namespace
-
-// The frame the three prompts share: the ship's view, the question, a Y or N.
-static PromptAnswer askYesNo(Game& game, const char* question) {
+// The frame the three prompts share: the ship's view, the question, a Y or N. Every other key,
+// the extended ones included, is read and ignored; there is no time limit.
+PromptAnswer askYesNo(Game& game, const char* question) {
     GameState& s = game.state;
     if (s.mapView == 0) {
         s.mapView = 1;
@@ -25,10 +24,12 @@ static PromptAnswer askYesNo(Game& game, const char* question) {
     }
 }
 
-static void backToNavigation(Game& game) {
+void backToNavigation(Game& game) {
     game.clearMessageArea();
     game.showSpaceView();
 }
+
+}  // namespace
 
 void Game::loadGamePrompt() {
     // A fallback that made the directories may ask the question once more.

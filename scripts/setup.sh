@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libadplug-dev     # published OPL emulators: the reference our FM chip is tested against
+  clang libclang-rt-14-dev   # libFuzzer and the sanitizers' runtime, for the fuzz targets
 )
 
 missing=()

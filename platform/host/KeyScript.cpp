@@ -50,6 +50,7 @@ std::optional<std::vector<ScriptStep>> parseKeyScript(std::string_view script, S
         if (error) *error = {std::string(token), at, std::move(message)};
         return std::nullopt;
     };
+    const std::string tooLong = "the script gives more than " + std::to_string(kMostScriptSteps) + " steps";
     while (i < script.size()) {
         if (std::isspace((unsigned char)script[i])) {
             ++i;
@@ -58,6 +59,7 @@ std::optional<std::vector<ScriptStep>> parseKeyScript(std::string_view script, S
         const size_t start = i;
         while (i < script.size() && !std::isspace((unsigned char)script[i])) ++i;
         std::string_view token = script.substr(start, i - start);
+        if (steps.size() >= kMostScriptSteps) return fail(start, token, tooLong);
         if (token.size() == 1 && token[0] != '<') {
             steps.push_back({std::string(token), 0});
             continue;
@@ -89,6 +91,7 @@ std::optional<std::vector<ScriptStep>> parseKeyScript(std::string_view script, S
         }
         auto key = keyOf(inner);
         if (!key) return fail(start, token, "unknown key name");
+        if (times > int64_t(kMostScriptSteps - steps.size())) return fail(start, token, tooLong);
         for (int64_t n = 0; n < times; ++n) steps.push_back({*key, 0});
     }
     return steps;

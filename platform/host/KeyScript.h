@@ -22,6 +22,10 @@ struct ScriptError {
     std::string message;
 };
 
+// A script gives at most this many steps (keys and waits): a short text such as <a*99999999>
+// would otherwise take gigabytes.
+constexpr size_t kMostScriptSteps = 1'000'000;
+
 // The steps of a script, or the first token it cannot read.
 std::optional<std::vector<ScriptStep>> parseKeyScript(std::string_view script, ScriptError* error);
 

@@ -154,14 +154,20 @@ int16_t Dos::replaceFile(std::string_view dosPath, const std::vector<uint8_t>& b
     fs::path path = hostPath(dosPath);
     std::error_code ec;
     if (fs::is_directory(path, ec)) return kDosAccessDenied;
+    // Before each step: 0, or the errno a test makes that step fail with.
+    const auto fault = [this](const char* step) { return faultHook_ ? faultHook_(step) : 0; };
     fs::path temp = path;
     temp += ".new";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fd = -1;
+    if (int e = fault("create")) errno = e;
+    else fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return dosErrorOf(errno);
     size_t done = 0;
     int16_t result = kDosOk;
     while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = -1;
+        if (int e = fault("write")) errno = e;
+        else n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             result = dosErrorOf(errno);
@@ -173,18 +179,29 @@ int16_t Dos::replaceFile(std::string_view dosPath, const std::vector<uint8_t>& b
         }
         done += size_t(n);
     }
-    if (result == kDosOk && ::fsync(fd) != 0) result = dosErrorOf(errno);
+    if (result == kDosOk) {
+        if (int e = fault("fsync")) result = dosErrorOf(e);
+        else if (::fsync(fd) != 0) result = dosErrorOf(errno);
+    }
+    const int closeFault = fault("close");
     if (::close(fd) != 0 && result == kDosOk) result = dosErrorOf(errno);
-    if (result == kDosOk && std::rename(temp.c_str(), path.c_str()) != 0) result = dosErrorOf(errno);
+    if (closeFault != 0 && result == kDosOk) result = dosErrorOf(closeFault);
+    if (result == kDosOk) {
+        if (int e = fault("rename")) result = dosErrorOf(e);
+        else if (std::rename(temp.c_str(), path.c_str()) != 0) result = dosErrorOf(errno);
+    }
     if (result != kDosOk) {
         ::unlink(temp.c_str());
         return result;
     }
-    // Make the rename itself durable.
-    int dirFd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    // Make the rename itself durable. The new file is in place already: a failure here is not
+    // the save's.
+    if (fault("dirsync") == 0) {
+        int dirFd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
     }
     return kDosOk;
 }

@@ -3,6 +3,7 @@
 // screen, memory allocation, and files on drive C: (a folder of the host).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,12 @@ public:
     // same directory, flushed to the disk, then renamed over the old one. An interrupted save
     // leaves the old file as it was.
     int16_t replaceFile(std::string_view dosPath, const std::vector<uint8_t>& bytes);
+    // For tests of interrupted and failing saves: called before each step of replaceFile
+    // ("create", "write", "fsync", "close", "rename", "dirsync"). A nonzero answer is an errno
+    // that the step then fails with, as the host would have; the hook may also end the process
+    // there. No hook: the steps simply run.
+    using FaultHook = std::function<int(const char* step)>;
+    void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
     int16_t makeDirectory(std::string_view dosPath);  // kDosAccessDenied when it exists
     // The host path of a DOS path, each name matched without regard to case; empty when the
     // path is not one of drive C: or steps outside it ("..").
@@ -64,6 +71,7 @@ private:
     const Frame& frame_;
     std::filesystem::path driveC_;
     KeyBuffer keys_;
+    FaultHook faultHook_;
 };
 
 // How the key script and the trace write a key: "a", "<esc>", "<left>", "<f1>", "<lt>".

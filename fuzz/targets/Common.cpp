@@ -1,0 +1,52 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "fuzz/targets/FuzzTargets.h"
+#include "fuzz/targets/Support.h"
+
+namespace fuzzing {
+
+namespace {
+std::filesystem::path& dataDirSetting() {
+    static std::filesystem::path dir;
+    return dir;
+}
+}  // namespace
+
+void check(bool ok, const char* what, const char* file, int line) {
+    if (!ok) throw CheckFailed(std::string(file) + ":" + std::to_string(line) + ": " + what);
+}
+
+void setDataDir(std::filesystem::path dir) { dataDirSetting() = std::move(dir); }
+const std::filesystem::path& dataDir() { return dataDirSetting(); }
+
+const std::filesystem::path& scratchDir() {
+    static const std::filesystem::path dir = [] {
+        auto p = std::filesystem::temp_directory_path() / ("space4-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(scratchDir(), ec);
+        });
+        return p;
+    }();
+    return dir;
+}
+
+void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::span<const Target> targetTable() {
+    static constexpr Target kTargetTable[] = {
+        {"pcx", fuzzPcx}, {"font", fuzzFont}, {"mdi", fuzzMdi},
+        {"voc", fuzzVoc}, {"savegame", fuzzSaveGame}, {"keyscript", fuzzKeyScript},
+    };
+    return kTargetTable;
+}
+
+}  // namespace fuzzing

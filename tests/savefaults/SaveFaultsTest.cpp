@@ -1,0 +1,324 @@
+// Faults around the saved game: a save killed at every step of putting the new file in place, a
+// step that fails, a disk that fills, a drive C: that cannot be written or is not there. After
+// a crash the saved game is the old one or the new one, whole; after a failure the game says so
+// in the message area, plays on, and the old saved game is as it was.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "../harness/GameHarness.h"
+#include "space4/SaveGameFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::GameHarness;
+using testing_support::HarnessOptions;
+using Bytes = std::vector<uint8_t>;
+using space4::SaveGameFile;
+
+Bytes contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+void writeBytes(const fs::path& p, const Bytes& b) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+std::string message(const std::string& s) { return GameHarness::textLine(25, 355, 252, 240, s); }
+const std::string kHint = message("PRESS SPACEBAR FOR NAVIGATION SCREEN. ");
+
+// A saved game of an earlier session, longer than the game writes, with filler between records.
+Bytes oldSavedGame() {
+    Bytes b(1700, 0x5A);
+    const int16_t values[] = {1, 300, 200, 500, 600, 35, 10, 2, 1, 0, 0, 2, 180};
+    for (int n = 1; n <= SaveGameFile::kRecords; ++n) SaveGameFile::writeRecord(b, n, values[n - 1]);
+    return b;
+}
+
+// The game in the ship's view, ready to answer the save prompt ("y") and the message after it.
+struct SaveRig {
+    explicit SaveRig(fs::path driveC) {
+        HarnessOptions o;
+        o.driveC = std::move(driveC);
+        h = std::make_unique<GameHarness>("y <space>", o);
+        h->prepareShipView();
+        auto& s = h->game->state;
+        s.shipX = 123, s.shipY = 77, s.fuel = 432, s.food = 321, s.hasRing = 1, s.hull = 150;
+    }
+    fs::path file() const { return h->driveC / "vellicor" / "kestrium" / "save.gam"; }
+    std::string save() {
+        return h->run([](space4::Game& g) { g.saveGamePrompt(); });
+    }
+    // What a save of the current game over `old` writes: the thirteen values, nothing else.
+    Bytes newFile(Bytes old) const {
+        space4::GameState s = h->game->state;
+        s.saveMarker = 1;
+        for (int n = 1; n <= SaveGameFile::kRecords; ++n)
+            SaveGameFile::writeRecord(old, n, s.*SaveGameFile::RecordTable[size_t(n - 1)]);
+        return old;
+    }
+    // The failure told, the ship's view back, and nothing of the game lost.
+    void expectToldAndGoingOn(const std::string& told) const {
+        const auto& s = h->game->state;
+        EXPECT_TRUE(h->has(message(told))) << "not told: " << told;
+        ASSERT_FALSE(h->lines.empty());
+        EXPECT_EQ(h->texts().back(), kHint);
+        EXPECT_EQ(s.shipX, 123);
+        EXPECT_EQ(s.fuel, 432);
+        EXPECT_EQ(s.hasRing, 1);
+        EXPECT_EQ(s.mapView, 1);
+    }
+    std::unique_ptr<GameHarness> h;
+};
+
+// --- a child process for what cannot be undone in this one (a limit, a crash, another user) ---
+
+struct ChildEnd {
+    int exitCode = -1;   // -1 when killed
+    int signal = 0;
+    std::string report;  // what the child wrote into its pipe
+};
+
+ChildEnd inChild(const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string report;
+        try {
+            report = body();
+        } catch (const std::exception& e) {
+            report = std::string("exception: ") + e.what();
+        }
+        (void)!::write(fds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    ChildEnd end;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) end.report.append(buffer, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+    return end;
+}
+
+constexpr int kCrashed = 77;
+
+// The steps replaceFile takes, in order, as the hook sees them.
+std::vector<std::string> stepsOfASave() {
+    SaveRig rig(testing_support::freshFolder("steps"));
+    std::vector<std::string> steps;
+    rig.h->pc->dos.setFaultHook([&](const char* step) {
+        steps.push_back(step);
+        return 0;
+    });
+    rig.save();
+    return steps;
+}
+
+TEST(InterruptedSave, TheHookSeesEveryStepOfPuttingTheFileInPlace) {
+    const std::vector<std::string> expected = {"create", "write", "fsync", "close", "rename", "dirsync"};
+    EXPECT_EQ(stepsOfASave(), expected);
+}
+
+// Killed just before step k of the save: the file on disk is the old one, whole, until the
+// rename, and the new one, whole, from then on. A later save goes through as usual.
+TEST(InterruptedSave, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
+    const std::vector<std::string> steps = stepsOfASave();
+    const size_t rename = size_t(std::find(steps.begin(), steps.end(), "rename") - steps.begin());
+    ASSERT_LT(rename, steps.size());
+    for (bool hadOldFile : {true, false}) {
+        for (size_t k = 0; k <= steps.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << (hadOldFile ? "over an old file" : "a first save") << ", killed at "
+                                            << (k < steps.size() ? steps[k] : "the end"));
+            const fs::path driveC = testing_support::freshFolder("kill");
+            const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
+            const Bytes old = oldSavedGame();
+            if (hadOldFile) writeBytes(file, old);
+            else fs::create_directories(file.parent_path());
+            const ChildEnd end = inChild([&] {
+                SaveRig rig(driveC);
+                size_t seen = 0;
+                rig.h->pc->dos.setFaultHook([&](const char*) {
+                    if (seen++ == k) ::_exit(kCrashed);
+                    return 0;
+                });
+                rig.save();
+                ::_exit(kCrashed);  // after the last step: the save is done, then the power fails
+                return std::string();
+            });
+            ASSERT_EQ(end.exitCode, kCrashed) << end.report;
+
+            SaveRig after(driveC);  // the same game values as the child had
+            const Bytes expectedNew = after.newFile(hadOldFile ? old : Bytes());
+            const bool renamed = k > rename;  // killed after the rename step ran
+            if (renamed) {
+                EXPECT_EQ(contents(file), expectedNew);
+            } else if (hadOldFile) {
+                EXPECT_EQ(contents(file), old);
+            } else {
+                EXPECT_FALSE(fs::exists(file));
+            }
+            // The next session saves over whatever the crash left, the temporary file included.
+            after.h->game->state.shipX = 444;
+            ASSERT_EQ(after.save(), "returned");
+            EXPECT_TRUE(after.h->has(message("GAME SAVED.         ")));
+            EXPECT_EQ(SaveGameFile::readRecord(contents(file), 2), 444);
+            EXPECT_FALSE(fs::exists(file.string() + ".new"));
+        }
+    }
+}
+
+// A step that fails as the host can make it fail.
+struct FailingStep {
+    const char* step;
+    int error;
+    const char* told;  // empty: the save still counts (the new file was in place already)
+};
+const FailingStep kFailingStepTable[] = {
+    {"create", EACCES, "SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."},
+    {"create", EROFS, "SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."},
+    {"create", EMFILE, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
+    {"write", ENOSPC, "SAVE FAILED: DISK FULL."},
+    {"write", EDQUOT, "SAVE FAILED: DISK FULL."},
+    {"write", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
+    {"fsync", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
+    {"fsync", ENOSPC, "SAVE FAILED: DISK FULL."},
+    {"close", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
+    {"rename", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
+    {"rename", EACCES, "SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."},
+    {"dirsync", EIO, ""},
+};
+
+TEST(FailedSave, EachFailingStepIsToldAndTheOldFileKept) {
+    for (const FailingStep& c : kFailingStepTable) {
+        SCOPED_TRACE(testing::Message() << c.step << " fails with " << std::strerror(c.error));
+        SaveRig rig(testing_support::freshFolder("fail"));
+        const Bytes old = oldSavedGame();
+        writeBytes(rig.file(), old);
+        rig.h->pc->dos.setFaultHook([&](const char* step) { return std::string(step) == c.step ? c.error : 0; });
+        ASSERT_EQ(rig.save(), "returned");
+        if (*c.told) {
+            rig.expectToldAndGoingOn(c.told);
+            EXPECT_EQ(contents(rig.file()), old);
+        } else {
+            EXPECT_TRUE(rig.h->has(message("GAME SAVED.         ")));
+            EXPECT_EQ(contents(rig.file()), rig.newFile(old));
+        }
+        EXPECT_FALSE(fs::exists(rig.file().string() + ".new"));
+    }
+}
+
+// --- the disk fills: a file size limit in a child, below the new file's length ---
+
+TEST(FullDisk, ADiskThatFillsDuringTheSaveKeepsTheOldFile) {
+    for (rlim_t room : {rlim_t(0), rlim_t(1), rlim_t(128), rlim_t(1000), rlim_t(1699)}) {
+        SCOPED_TRACE(testing::Message() << "room for " << room << " bytes");
+        const fs::path driveC = testing_support::freshFolder("full");
+        const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
+        const Bytes old = oldSavedGame();
+        writeBytes(file, old);
+        const ChildEnd end = inChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+            SaveRig rig(driveC);
+            const rlimit limit{room, room};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            rig.save();
+            std::string report;
+            if (!rig.h->has(message("SAVE FAILED: DISK FULL."))) report += "not told; ";
+            if (rig.h->texts().back() != kHint) report += "not back in the ship's view; ";
+            if (rig.h->game->state.shipX != 123) report += "the game lost its values; ";
+            return report;
+        });
+        EXPECT_EQ(end.exitCode, 0);
+        EXPECT_EQ(end.report, "");
+        EXPECT_EQ(contents(file), old);
+        EXPECT_FALSE(fs::exists(file.string() + ".new"));
+    }
+}
+
+TEST(FullDisk, AProcessKilledHalfwayThroughWritingKeepsTheOldFile) {
+    // The file size limit's signal left as it is: the kernel ends the process in the middle of
+    // writing the new file, as a power cut would.
+    const fs::path driveC = testing_support::freshFolder("killedwriting");
+    const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
+    const Bytes old = oldSavedGame();
+    writeBytes(file, old);
+    const ChildEnd end = inChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        SaveRig rig(driveC);
+        const rlimit limit{700, 700};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        rig.save();
+        return std::string("the save went through the file size limit");
+    });
+    EXPECT_EQ(end.signal, SIGXFSZ) << end.report;
+    EXPECT_EQ(contents(file), old);
+    const fs::path temp = file.string() + ".new";
+    if (fs::exists(temp)) {
+        EXPECT_LE(fs::file_size(temp), 700u);  // what the crash left
+    }
+}
+
+// --- drive C: that cannot be written, that is a file, that is not there ---
+
+// As root, permissions do not stop writes: the child gives up root first (user nobody).
+TEST(ReadOnlyDrive, ASaveOnAWriteProtectedDriveIsToldAndTheOldFileKept) {
+    const fs::path driveC = testing_support::freshFolder("readonly");
+    const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
+    const Bytes old = oldSavedGame();
+    writeBytes(file, old);
+    for (const fs::path& p : {driveC, driveC / "vellicor", file.parent_path()})
+        fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const bool root = ::geteuid() == 0;
+    const ChildEnd end = inChild([&] {
+        SaveRig rig(driveC);  // the data files read as the user who has them
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+        rig.save();
+        std::string report;
+        if (!rig.h->has(message("SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."))) report += "not told; ";
+        if (rig.h->texts().back() != kHint) report += "not back in the ship's view; ";
+        if (rig.h->game->state.shipX != 123) report += "the game lost its values; ";
+        return report;
+    });
+    fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::add);
+    if (end.report == "cannot drop root") GTEST_SKIP() << "running as root and cannot become nobody (setuid)";
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(end.report, "");
+    EXPECT_EQ(contents(file), old);
+    EXPECT_FALSE(fs::exists(file.string() + ".new"));
+}
+
+TEST(MissingDrive, ADriveCThatIsAFileIsNotReady) {
+    const fs::path where = testing_support::freshFolder("drivefile");
+    const fs::path driveC = where / "drive_c";
+    std::ofstream(driveC) << "not a folder";
+    SaveRig rig(driveC);
+    ASSERT_EQ(rig.save(), "returned");
+    rig.expectToldAndGoingOn("SAVE FAILED: DRIVE C: IS NOT READY.");
+    EXPECT_EQ(contents(driveC), Bytes({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
+}
+
+TEST(MissingDrive, ADriveCNotYetThereIsMadeAndTheGameSaved) {
+    const fs::path where = testing_support::freshFolder("nodrive");
+    SaveRig rig(where / "not" / "yet" / "drive_c");
+    ASSERT_EQ(rig.save(), "returned");
+    EXPECT_TRUE(rig.h->has(message("GAME SAVED.         ")));
+    EXPECT_EQ(contents(rig.file()), rig.newFile({}));
+}
+
+}  // namespace

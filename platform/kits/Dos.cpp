@@ -35,6 +35,8 @@ void Dos::print(std::string_view line) {
     console_.textOut(out);
 }
 
+// The text screen lives in the host's terminal, which belongs to the user: clearing it would
+// throw away what the shell showed before the game. The window shows text mode as black anyway.
 void Dos::clearScreen() {}
 
 std::string keyName(const std::string& key) {

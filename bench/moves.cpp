@@ -3,16 +3,14 @@
 // several N, to show how it grows. The target: 10,000 moves in at most 0.5 s.
 #include <chrono>
 #include <cstdio>
-#include <optional>
 
 #include "../tests/harness/TempFolder.h"
-#include "platform/host/TraceWriter.h"
+#include "platform/host/Typist.h"
 #include "platform/pc/Pc.h"
 #include "space4/Game.h"
 
 namespace {
 
-using platform::Nanos;
 
 struct Done {};
 
@@ -32,21 +30,10 @@ private:
     std::string last_;
 };
 
-// Types like the headless typist, choosing each key from what the screen last said.
-class Pilot final : public platform::Console {
+// Chooses each key from what the screen last said.
+class Pilot {
 public:
     Pilot(const MoveCounter& trace, const space4::GameState*& state) : trace_(trace), state_(state) {}
-    void present(const platform::Frame&, Nanos) override {}
-    void pollKeyboard(platform::KeyBuffer& buffer, const platform::Frame&, Nanos now) override {
-        if (!buffer.empty()) return;
-        if (!emptySince_) emptySince_ = now;
-        if (now - *emptySince_ < platform::kRetracePeriod) return;
-        buffer.push(next());
-    }
-    void keyTaken(const std::string&, Nanos) override { emptySince_.reset(); }
-    void textOut(std::string_view) override {}
-
-private:
     std::string next() {
         const std::string& shown = trace_.lastText();
         auto says = [&](const char* t) { return shown.find(t) != std::string::npos; };
@@ -58,9 +45,10 @@ private:
         if (++leg_ > 500) leg_ = 0, right_ = !right_;
         return std::string{'\0', char(right_ ? 77 : 75)};
     }
+
+private:
     const MoveCounter& trace_;
     const space4::GameState*& state_;
-    std::optional<Nanos> emptySince_;
     int leg_ = 0;
     bool right_ = true;
 };
@@ -70,11 +58,13 @@ double secondsFor(long moves) {
     MoveCounter trace(moves);
     const space4::GameState* state = nullptr;
     Pilot pilot(trace, state);
+    platform::PilotConsole console;
+    console.decide = [&] { return pilot.next(); };
     platform::PcConfig config;
     config.dataDir = SPACE4_DATA_DIR_FOR_TESTS;
     config.driveC = testing_support::freshFolder("bench-moves");
     config.soundHardware = false;
-    platform::Pc pc(clock, pilot, trace, config);
+    platform::Pc pc(clock, console, trace, config);
     space4::Game game(pc, {1});
     state = &game.state;
     const auto start = std::chrono::steady_clock::now();

@@ -85,12 +85,18 @@ void Mixer::render(int16_t* out, size_t frames) {
         std::stable_sort(pending_.begin(), pending_.end(),
                          [](const Event& a, const Event& b) { return a.time < b.time; });
     for (size_t i = 0; i < frames; ++i) {
-        Nanos t = timeOfSample(rendered_);
-        while (!pending_.empty() && pending_.front().time <= t) {
-            apply(pending_.front());
-            pending_.pop_front();
+        // The sample's time is needed only while changes wait or the DAC plays (it costs a
+        // 128-bit division); most of the time the chip plays on alone.
+        float dacInput = 0;
+        if (!pending_.empty() || !voices_.empty()) {
+            const Nanos t = timeOfSample(rendered_);
+            while (!pending_.empty() && pending_.front().time <= t) {
+                apply(pending_.front());
+                pending_.pop_front();
+            }
+            dacInput = float(dacSample(t));
         }
-        dacStage1_ += kDacPole * (float(dacSample(t)) - dacStage1_);
+        dacStage1_ += kDacPole * (dacInput - dacStage1_);
         dacStage2_ += kDacPole * (dacStage1_ - dacStage2_);
         int mixed = opl_.generate() + int(dacStage2_);
         out[i] = int16_t(std::clamp(mixed, -32768, 32767));

@@ -39,23 +39,20 @@ void HeadlessConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos 
     // While the game polls, a changed picture reaches the screen once a retrace, as in the window.
     if (frame.serial != presentedSerial_ && now - lastPresent_ >= kRetracePeriod) present(frame, now);
     if (!buffer.empty()) return;
-    // The typist types only into a keyboard that the game has been reading, and finding empty,
-    // for a whole retrace period since it took the previous key: keys are never swallowed by a
-    // flush meant for keys typed ahead.
-    if (!emptySince_) emptySince_ = now;
+    const bool mayType = typist_.mayType(now);
     if (!waitsTaken_) {
         for (; next_ < script_.size() && script_[next_].key.empty(); ++next_)
             notBefore_ = std::max(notBefore_, lastTaken_) + script_[next_].waitRetraces * kRetracePeriod;
         waitsTaken_ = true;
     }
-    if (now - *emptySince_ < kRetracePeriod || now < notBefore_) return;
+    if (!mayType || now < notBefore_) return;
     if (next_ >= script_.size()) throw EndOfRun{"script"};
     buffer.push(script_[next_++].key);
 }
 
 void HeadlessConsole::keyTaken(const std::string& key, Nanos now) {
     (void)key;
-    emptySince_.reset();
+    typist_.keyTaken();
     lastTaken_ = now;
     notBefore_ = now;
     waitsTaken_ = false;

@@ -8,6 +8,7 @@
 
 #include "platform/chips/Mixer.h"
 #include "platform/host/KeyScript.h"
+#include "platform/host/Typist.h"
 #include "platform/host/Wav.h"
 #include "platform/kits/Console.h"
 
@@ -38,7 +39,7 @@ private:
 
     std::vector<ScriptStep> script_;
     size_t next_ = 0;
-    std::optional<Nanos> emptySince_;  // first empty read since the last key was taken
+    TypistRule typist_;
     Nanos lastTaken_ = 0;
     Nanos notBefore_ = 0;              // a <wait N> holds the next key until then
     bool waitsTaken_ = false;

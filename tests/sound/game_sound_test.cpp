@@ -13,9 +13,7 @@ namespace fs = std::filesystem;
 
 // A data folder with the game's own files and some more.
 fs::path dataWith(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra) {
-    fs::path dir = testing_support::freshFolder("data");
-    for (const auto& entry : fs::directory_iterator(SPACE4_DATA_DIR_FOR_TESTS))
-        if (entry.is_regular_file()) fs::create_symlink(entry.path(), dir / entry.path().filename());
+    fs::path dir = testing_support::linkedDataFolder("data");
     for (const auto& [name, bytes] : extra) {
         std::ofstream out(dir / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -13,10 +13,7 @@ namespace fs = std::filesystem;
 
 // The game's data with one file replaced (or removed, for an empty content and remove set).
 fs::path dataWith(const std::string& name, const std::string& content, bool remove = false) {
-    fs::path dir = testing_support::freshFolder("baddata");
-    for (const auto& entry : fs::directory_iterator(SPACE4_DATA_DIR_FOR_TESTS))
-        if (entry.is_regular_file() && entry.path().filename() != name)
-            fs::create_symlink(entry.path(), dir / entry.path().filename());
+    fs::path dir = testing_support::linkedDataFolder("baddata", {name});
     if (!remove) std::ofstream(dir / name, std::ios::binary) << content;
     return dir;
 }

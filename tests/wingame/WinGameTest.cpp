@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "../harness/GameHarness.h"
+#include "platform/host/Typist.h"
 
 namespace {
 
@@ -83,29 +84,6 @@ private:
     size_t next_ = 0;
 };
 
-// The headless typist's rule, with the autopilot in place of the script.
-class AutopilotConsole final : public platform::Console {
-public:
-    std::function<std::string()> decide;
-    std::vector<std::string> typed;  // as key-script tokens
-
-    void present(const platform::Frame&, Nanos) override {}
-    void pollKeyboard(platform::KeyBuffer& buffer, const platform::Frame&, Nanos now) override {
-        if (!buffer.empty()) return;
-        if (!emptySince_) emptySince_ = now;
-        if (now - *emptySince_ < platform::kRetracePeriod) return;
-        if (typed.size() >= kMostKeys) throw platform::EndOfRun{"script"};
-        const std::string key = decide();
-        typed.push_back(platform::keyName(key));
-        buffer.push(key);
-    }
-    void keyTaken(const std::string&, Nanos) override { emptySince_.reset(); }
-    void textOut(std::string_view) override {}
-
-private:
-    std::optional<Nanos> emptySince_;
-};
-
 // "a <right> <right> <right>" becomes "a <right*3>".
 std::string asScript(const std::vector<std::string>& keys) {
     std::string out;
@@ -170,7 +148,8 @@ TEST(WinningGame, AnAutopilotWinsAndTheProgramWinsWithItsKeys) {
     std::vector<std::string> trace;
     platform::TraceWriter writer;
     writer.recordInto(&trace);
-    AutopilotConsole console;
+    platform::PilotConsole console;
+    std::vector<std::string> typed;  // as key-script tokens
     platform::VirtualClock clock;
     const fs::path folder = testing_support::freshFolder("wingame");
     platform::PcConfig config;
@@ -179,7 +158,12 @@ TEST(WinningGame, AnAutopilotWinsAndTheProgramWinsWithItsKeys) {
     platform::Pc pc(clock, console, writer, config);
     space4::Game game(pc, space4::GameOptions{kSeed});
     Autopilot pilot;
-    console.decide = [&] { return pilot.nextKey(game.state, trace); };
+    console.decide = [&] {
+        if (typed.size() >= kMostKeys) throw platform::EndOfRun{"script"};
+        const std::string key = pilot.nextKey(game.state, trace);
+        typed.push_back(platform::keyName(key));
+        return key;
+    };
 
     int status = -1;
     try {
@@ -194,8 +178,8 @@ TEST(WinningGame, AnAutopilotWinsAndTheProgramWinsWithItsKeys) {
     EXPECT_EQ(game.state.hasParchment, 1);
 
     const fs::path script = folder / "win.keys";
-    std::ofstream(script) << asScript(console.typed);
-    std::printf("winning key script: %zu keys, %s\n", console.typed.size(), script.c_str());
+    std::ofstream(script) << asScript(typed);
+    std::printf("winning key script: %zu keys, %s\n", typed.size(), script.c_str());
 
     // --- the program, headless, with those keys ---
     const fs::path traceFile = folder / "trace.txt";

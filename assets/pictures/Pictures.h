@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Quantize.h"
+#include "ViewScene.h"
 
 namespace art {
 
@@ -14,16 +15,16 @@ constexpr int kViewHeight = 320;
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
-Indexed makeSpaceView();
+ViewDrawing makeSpaceView();
 Indexed makePanel();
 Indexed makeGalaxy();
 Indexed makeTitle();
-Indexed makeShip(int race);  // 1..7
-Indexed makeExplosion(int frame);  // 1 or 2
-Indexed makeStarBase();
-Indexed makeDesertPlanet();
-Indexed makeRingedPlanet();
-Indexed makeDerelict();
+ViewDrawing makeShip(int race);  // 1..7
+ViewDrawing makeExplosion(int frame);  // 1 or 2
+ViewDrawing makeStarBase();
+ViewDrawing makeDesertPlanet();
+ViewDrawing makeRingedPlanet();
+ViewDrawing makeDerelict();
 Indexed makeIcon();
 
 struct PictureEntry {

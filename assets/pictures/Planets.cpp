@@ -101,7 +101,7 @@ RingLook ringBands(float r) {
 
 }  // namespace
 
-Indexed makeDesertPlanet() {
+ViewDrawing makeDesertPlanet() {
     Backdrop backdrop;
     backdrop.starSeed = 6001;
     Canvas canvas = drawBackdrop(backdrop);
@@ -124,7 +124,7 @@ Indexed makeDesertPlanet() {
     return finishViewPicture(canvas, 1.0f, 0.25f, 0.55f);
 }
 
-Indexed makeRingedPlanet() {
+ViewDrawing makeRingedPlanet() {
     Backdrop backdrop;
     backdrop.starSeed = 6002;
     Canvas canvas = drawBackdrop(backdrop);

@@ -106,7 +106,7 @@ private:
 
 }  // namespace
 
-Indexed drawKzayalianShip() {
+ViewDrawing drawKzayalianShip() {
     Backdrop backdrop;
     backdrop.starSeed = 4007;
     backdrop.nebula = true;

@@ -96,7 +96,7 @@ private:
 
 }  // namespace
 
-Indexed drawQwermShip() {
+ViewDrawing drawQwermShip() {
     Backdrop backdrop;
     backdrop.starSeed = 4003;
     backdrop.stars = 260;

@@ -116,7 +116,7 @@ private:
 
 }  // namespace
 
-Indexed drawZoplaShip() {
+ViewDrawing drawZoplaShip() {
     Backdrop backdrop;
     backdrop.starSeed = 4005;
     backdrop.nebula = true;

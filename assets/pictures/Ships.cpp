@@ -13,7 +13,7 @@ Lighting shipLighting(Vec3 keyColour, Vec3 fillColour, Vec3 rimColour) {
     return l;
 }
 
-Indexed drawShipPicture(const Model& model, const Camera& camera, const Lighting& lighting,
+ViewDrawing drawShipPicture(const Model& model, const Camera& camera, const Lighting& lighting,
                         const Backdrop& backdrop, float exposure, const std::function<void(Canvas&)>& decorate) {
     Canvas canvas = drawBackdrop(backdrop);
     renderModel(canvas, model, camera, lighting, 3);
@@ -29,7 +29,7 @@ void addSceneGlow(Canvas& canvas, const Camera& camera, Vec3 point, float radius
     addGlow(canvas, at.x, at.y, std::max(0.5f, radius * scale), colour, power);
 }
 
-Indexed makeShip(int race) {
+ViewDrawing makeShip(int race) {
     switch (race) {
         case 1: return drawTuriclianShip();
         case 2: return drawZorbainShip();

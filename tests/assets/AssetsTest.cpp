@@ -73,6 +73,12 @@ TEST_P(ViewPicture, FillsTheWindowAndSharesThePanelColours) {
             ASSERT_EQ(picture->palette[3 * i + 2], panel->palette[3 * i + 2]) << "entry " << i;
         }
     }
+    // The game writes the colours saved from space.pcx back over whichever picture is shown.
+    const auto space = loadPicture("space.pcx");
+    ASSERT_TRUE(space);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE(std::equal(&picture->palette[3 * i], &picture->palette[3 * i + 3], &space->palette[3 * i]))
+            << "entry " << i << " differs from space.pcx's";
     const auto own = std::find_if(picture->pixels.begin(), picture->pixels.end(), [](uint8_t p) { return isShared(p); });
     EXPECT_EQ(own, picture->pixels.end()) << "the picture draws with shared entry " << int(own != picture->pixels.end() ? *own : 0);
 }

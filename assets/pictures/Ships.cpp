@@ -14,10 +14,14 @@ Lighting shipLighting(Vec3 keyColour, Vec3 fillColour, Vec3 rimColour) {
 }
 
 ViewDrawing drawShipPicture(const Model& model, const Camera& camera, const Lighting& lighting,
-                        const Backdrop& backdrop, float exposure, const std::function<void(Canvas&)>& decorate) {
+                        const Backdrop& backdrop, float exposure, const std::function<void(Canvas&, const Camera&)>& decorate) {
+    // The ships were framed for a window 352 pixels wide; the field of view is vertical, so
+    // widen it to keep the whole ship, wings and nose, inside the narrower window.
+    Camera framed = camera;
+    framed.fovDegrees = 2 * std::atan(std::tan(camera.fovDegrees * kPi / 360) * 352 / kViewWidth) * 180 / kPi;
     Canvas canvas = drawBackdrop(backdrop);
-    renderModel(canvas, model, camera, lighting, 3);
-    if (decorate) decorate(canvas);
+    renderModel(canvas, model, framed, lighting, 3);
+    if (decorate) decorate(canvas, framed);
     return finishViewPicture(canvas, exposure, 0.6f);
 }
 

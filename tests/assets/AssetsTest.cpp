@@ -64,7 +64,7 @@ TEST_P(ViewPicture, FillsTheWindowAndSharesThePanelColours) {
     const auto picture = loadPicture(GetParam());
     const auto panel = loadPicture("instr.pcx");
     ASSERT_TRUE(picture && panel);
-    EXPECT_EQ(picture->width, 352);
+    EXPECT_EQ(picture->width, 316);
     EXPECT_EQ(picture->height, 320);
     for (int i = 0; i < 256; ++i) {
         if (isShared(i)) {

@@ -56,6 +56,31 @@ TEST_P(ViewPicture, KeepsItsColoursThroughThePaletteCycle) {
     EXPECT_EQ(view.h.game->gfx().frame().palette, view.shown);
 }
 
+// The window stands as far from the right-hand bars (x 512..613) as from the left-hand ones
+// (x 22..123), and the panel's frame, not the picture, fills both margins.
+TEST_P(ViewPicture, StandsCentredBetweenTheBars) {
+    std::vector<uint8_t> file, panelFile;
+    ShipView view(GetParam());
+    view.h.pc->data.read(GetParam(), file);
+    view.h.pc->data.read("instr.pcx", panelFile);
+    const auto picture = platform::pcx::decode(file);
+    const auto panel = platform::pcx::decode(panelFile);
+    ASSERT_TRUE(picture && panel);
+    constexpr int kLeft = 160, kTop = 20, kLeftBarsEnd = 123, kRightBarsStart = 512;
+    const int right = kLeft + picture->width;  // first column past the window
+    ASSERT_EQ(kRightBarsStart - right, kLeft - (kLeftBarsEnd + 1));
+    const auto& frame = view.h.game->gfx().frame();
+    for (int y = kTop; y < kTop + picture->height; ++y)
+        for (int x : {kLeftBarsEnd + 1, kLeft - 1, right, kRightBarsStart - 1})
+            ASSERT_EQ(frame.pixels[y * 640 + x], panel->pixels[y * 640 + x]) << "(" << x << ", " << y << ")";
+    auto frameCount = [&](int x) {
+        int n = 0;
+        for (int y = kTop; y < kTop + picture->height; ++y) n += panel->pixels[y * 640 + x] != 240;
+        return n;
+    };
+    EXPECT_EQ(frameCount(kLeft - 1), frameCount(right)) << "the frame's edge beside the window";
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, ViewPicture, testing::ValuesIn(kViewPictureTable), testName);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -225,6 +226,27 @@ TEST(Font, HasTheGamesCellAndAGlyphForEveryPrintableCharacter) {
         if (c == 32) {
             EXPECT_FALSE(ink) << "the blank must be blank";
         }
+    }
+}
+
+// Characters a reader could take for one another in a small bold font must differ in more than
+// a corner: in several pixels, over several rows.
+TEST(Font, TellsLookalikeCharactersApart) {
+    const std::vector<uint8_t> font = readData("space.fnt");
+    ASSERT_EQ(font.size(), 4098u);
+    const int width = font[0], height = font[1];
+    const char* const lookalikeTable[] = {"UV", "O0", "OD", "0D", "I1", "5S",
+                                          "8B", "2Z", "6G", "AH", "MN", "B0", "S8"};
+    for (const char* pair : lookalikeTable) {
+        int pixels = 0, rows = 0;
+        for (int row = 0; row < height; ++row) {
+            const uint8_t a = font[2 + 16 * uint8_t(pair[0]) + row], b = font[2 + 16 * uint8_t(pair[1]) + row];
+            const int differ = std::popcount(static_cast<unsigned>((a ^ b) & (0xFF00 >> width)));
+            pixels += differ;
+            rows += differ > 0;
+        }
+        EXPECT_GE(pixels, 6) << pair;
+        EXPECT_GE(rows, 3) << pair;
     }
 }
 

@@ -22,6 +22,7 @@
 
 #include "platform/host/Png.h"
 #include "platform/kits/Pcx.h"
+#include "space4/CreditLine.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ bool writeFullScreen(const fs::path& data, const fs::path& out, const std::strin
 }
 
 // The title as the introduction shows it: the burst of lines from (320, 340), the title line,
-// a credit line and the instructions box.
+// the credit line and the instructions box.
 bool writeTitleShot(Screen screen, const Font& font, const fs::path& out) {
     uint32_t seed = 7;
     auto uniform = [&](int n) {
@@ -184,7 +185,7 @@ bool writeTitleShot(Screen screen, const Font& font, const fs::path& out) {
         screen.line(320, 340, a, b + 200, 128 + c);
     }
     drawText(screen, font, 208, 140, 9, 0, "PART I: MORVANTH");
-    drawText(screen, font, 143, 175, 9, 0, "A SPACE ADVENTURE FOR THE VGA SCREEN");
+    drawText(screen, font, 143, 175, 9, 0, space4::kCreditLine);
     if (!save(screen, out / "title-burst.png")) return false;
     screen.fill(100, 290, 565, 430, 0);
     screen.outline(100, 290, 565, 430, 1);

@@ -163,7 +163,10 @@ PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>
         const Histogram own = histogramOf(*display, nullptr);
         float total = 0;
         for (const auto& [key, weight] : own) total += weight;
-        for (const auto& [key, weight] : own) histogram[key] += weight / total;
+        // A picture of many distinct colours (a fireball's gradients) needs more entries than
+        // one of few (black space and stars): its share grows with the root of their number.
+        const float share = std::sqrt(static_cast<float>(own.size()));
+        for (const auto& [key, weight] : own) histogram[key] += share * weight / total;
     }
     const std::vector<Colour6> chosen = choosePalette(pointsOf(histogram), static_cast<int>(freeEntries.size()));
     PalettePlan shared = plan;

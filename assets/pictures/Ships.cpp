@@ -15,10 +15,11 @@ Lighting shipLighting(Vec3 keyColour, Vec3 fillColour, Vec3 rimColour) {
 
 ViewDrawing drawShipPicture(const Model& model, const Camera& camera, const Lighting& lighting,
                         const Backdrop& backdrop, float exposure, const std::function<void(Canvas&, const Camera&)>& decorate) {
-    // The ships were framed for a window 352 pixels wide; the field of view is vertical, so
-    // widen it to keep the whole ship, wings and nose, inside the narrower window.
+    // Each ship's camera is set to frame it in a picture kCameraWidth wide; the field of view
+    // is vertical, so it is widened to keep the whole ship, wings and nose, inside the window.
+    constexpr float kCameraWidth = 352;
     Camera framed = camera;
-    framed.fovDegrees = 2 * std::atan(std::tan(camera.fovDegrees * kPi / 360) * 352 / kViewWidth) * 180 / kPi;
+    framed.fovDegrees = 2 * std::atan(std::tan(camera.fovDegrees * kPi / 360) * kCameraWidth / kViewWidth) * 180 / kPi;
     Canvas canvas = drawBackdrop(backdrop);
     renderModel(canvas, model, framed, lighting, 3);
     if (decorate) decorate(canvas, framed);

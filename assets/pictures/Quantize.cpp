@@ -161,6 +161,7 @@ PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>
     Histogram histogram;
     for (const Canvas* display : displays) {
         const Histogram own = histogramOf(*display, nullptr);
+        if (own.empty()) continue;
         float total = 0;
         for (const auto& [key, weight] : own) total += weight;
         // A picture of many distinct colours (a fireball's gradients) needs more entries than

@@ -1,12 +1,10 @@
 // The title, the instructions, the mission briefing and the galactic date.
+#include "space4/CreditLine.h"
 #include "space4/Game.h"
 
 namespace space4 {
 
 namespace {
-
-// One line of at most 48 characters, the project's own.
-constexpr const char* kCreditLine = "SPACE4   -   A JASMINE GALAXY ADVENTURE";
 
 struct Line {
     int16_t y;

@@ -139,7 +139,7 @@ public:
 
 }  // namespace
 
-Indexed makeDerelict() {
+ViewDrawing makeDerelict() {
     Backdrop backdrop;
     backdrop.starSeed = 8001;
     backdrop.stars = 600;

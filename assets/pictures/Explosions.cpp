@@ -124,7 +124,7 @@ void drawShockRing(Canvas& canvas, float cx, float cy, float rx, float ry, float
 
 }  // namespace
 
-Indexed makeExplosion(int frame) {
+ViewDrawing makeExplosion(int frame) {
     Backdrop backdrop;
     backdrop.starSeed = 5100;  // the same sky in both frames
     Canvas canvas = drawBackdrop(backdrop);

@@ -22,12 +22,18 @@ struct Rect {
     bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 };
 
+// The console is mirrored about the middle between the two columns of bars (x 22..123 and
+// 512..613), where the view window stands too: column x on the left is column kMirror - x.
+constexpr int kMirror = 22 + 613;
+constexpr Rect mirrored(const Rect& r) { return {kMirror - r.x2, r.y1, kMirror - r.x1, r.y2}; }
+
 // Places the game draws into: they stay plain panel background.
-constexpr Rect kViewWindow{160, 20, 511, 339};
+constexpr Rect kViewWindow{160, 20, 160 + kViewWidth - 1, 20 + kViewHeight - 1};
+static_assert(kMirror - kViewWindow.x1 == kViewWindow.x2, "the window stands in the middle between the bars");
 constexpr Rect kMessageArea{20, 350, 620, 455};
 constexpr Rect kReadout{248, 457, 452, 476};
 constexpr Rect kLeftGauges[3] = {{16, 80, 129, 128}, {16, 140, 129, 188}, {16, 200, 129, 248}};
-constexpr Rect kRightGauges[3] = {{512, 80, 621, 128}, {512, 140, 621, 188}, {512, 200, 621, 248}};
+constexpr Rect kRightGauges[3] = {mirrored(kLeftGauges[0]), mirrored(kLeftGauges[1]), mirrored(kLeftGauges[2])};
 constexpr int kSlotTop[3] = {102, 162, 222};
 
 // The console under construction: light to be matched to the metal colours, and pixels whose
@@ -150,14 +156,12 @@ void scope(Console& c, int cx, int cy, int radius, uint32_t seed) {
     }
 }
 
-void gaugeScreen(Console& c, const Rect& r, int slotLeft, int slotRight, int slotTop, bool leftEdge) {
+void gaugeScreen(Console& c, const Rect& r, int slotLeft, int slotRight, int slotTop) {
     bevel(c, {r.x1 - 3, r.y1 - 3, r.x2 + 3, r.y2 + 3}, 3, -0.35f);
     c.fill(r, kBackground);
     c.outline(r, kScreenEdge);
     // The bar's slot: the game paints its inside; a rim marks where it runs.
-    c.outline({leftEdge ? slotLeft - 1 : slotLeft, slotTop - 1, slotRight + 1, slotTop + 21}, kScreenEdge);
-    if (!leftEdge)  // against the view window there is no room for a rim on the left
-        for (int y = r.y1; y <= r.y2; ++y) c.set(r.x1, y, kBackground);
+    c.outline({slotLeft - 1, slotTop - 1, slotRight + 1, slotTop + 21}, kScreenEdge);
     // Scale marks under the bar.
     for (int x = slotLeft; x <= slotRight; x += 10) c.set(x, slotTop + 23, kScreenGrid), c.set(x, slotTop + 24, kScreenGrid);
 }
@@ -168,21 +172,22 @@ Indexed makePanel() {
     Console c;
     // The whole console: a dark metal body with plates set into it.
     brushedPlate(c, {0, 0, kScreenWidth - 1, kScreenHeight - 1}, 0.07f, 1);
-    const Rect leftPlate{4, 4, 147, 343}, rightPlate{522, 4, 635, 343}, topPlate{152, 0, 519, 11};
+    const Rect leftPlate{4, 4, 147, 343}, rightPlate = mirrored(leftPlate);
+    const Rect topPlate{152, 0, kMirror - 152, 11};
     const Rect bottomPlate{4, 459, 635, 476};
     for (const Rect& r : {leftPlate, rightPlate, bottomPlate}) {
         brushedPlate(c, r, 0.17f, 2);
         bevel(c, r, 3, 0.4f);
     }
     brushedPlate(c, topPlate, 0.13f, 3);
-    // The raised frame of the view window.
-    const Rect frame{150, 12, 521, 347};
+    // The raised frame of the view window, as wide on either side.
+    const Rect frame{150, 12, kMirror - 150, 347};
     for (int y = frame.y1; y <= frame.y2; ++y)
         for (int x = frame.x1; x <= frame.x2; ++x)
             if (!kViewWindow.contains(x, y)) c.at(x, y) = metal(0.3f + 0.06f * noise(Vec3(x / 30.0f, y / 2.0f, 5), 4));
     bevel(c, frame, 4, 0.55f);
     bevel(c, {kViewWindow.x1 - 3, kViewWindow.y1 - 3, kViewWindow.x2 + 3, kViewWindow.y2 + 3}, 3, -0.5f);
-    for (int x : {154, 517})
+    for (int x : {frame.x1 + 4, frame.x2 - 4})
         for (int y : {16, 343}) screw(c, x, y);
     for (const Rect& r : {leftPlate, rightPlate})
         for (int x : {r.x1 + 6, r.x2 - 6})
@@ -190,32 +195,30 @@ Indexed makePanel() {
 
     // Radar scopes at the top of each side, vents and hazard stripes below the gauges.
     scope(c, 74, 40, 26, 11);
-    scope(c, 578, 40, 26, 12);
-    vent(c, {20, 292, 127, 312});
-    vent(c, {532, 292, 621, 312});
-    hazardStripe(c, {20, 320, 127, 327});
-    hazardStripe(c, {532, 320, 621, 327});
+    scope(c, kMirror - 74, 40, 26, 12);
+    for (const Rect& r : {Rect{20, 292, 127, 312}, mirrored({20, 292, 127, 312})}) vent(c, r);
+    for (const Rect& r : {Rect{20, 320, 127, 327}, mirrored({20, 320, 127, 327})}) hazardStripe(c, r);
 
     // The gauge screens, their labels above the bars in the game's own text.
     for (int i = 0; i < 3; ++i) {
-        gaugeScreen(c, kLeftGauges[i], 22, 123, kSlotTop[i], true);
-        gaugeScreen(c, kRightGauges[i], 512, 613, kSlotTop[i], false);
+        gaugeScreen(c, kLeftGauges[i], 22, 123, kSlotTop[i]);
+        gaugeScreen(c, kRightGauges[i], 512, 613, kSlotTop[i]);
     }
 
     // Lights: a chase across the top, down both sides of the frame, a bank on each side
     // console and along the bottom either side of the read-out.
-    lampRow(c, 172, 5, 15, 0, 22, 0);
+    lampRow(c, kViewWindow.x1, 5, 15, 0, 22, 0);
     lampRow(c, 138, 70, 0, 12, 22, 5);
-    lampRow(c, 630, 70, 0, 12, 22, 16);
+    lampRow(c, kMirror - 138, 70, 0, 12, 22, 16);
     for (int row = 0; row < 3; ++row) {
         lampRow(c, 24 + row * 3, 262 + row * 9, 9, 0, 11, row * 7);
-        lampRow(c, 536 + row * 3, 262 + row * 9, 8, 0, 10, 11 + row * 7);
+        lampRow(c, kMirror - 24 - row * 3 - 90, 262 + row * 9, 9, 0, 11, 11 + row * 7);
     }
     lampRow(c, 24, 467, 11, 0, 20, 3);
     lampRow(c, 468, 467, 8, 0, 20, 14);
     for (int i = 0; i < 3; ++i) {
         lamp(c, 110 + i * 8, 70, kWarning + (i == 1 ? -1 : 0), 2);
-        lamp(c, 540 + i * 8, 70, i == 1 ? kFoodBar : kEnergyBar, 2);
+        lamp(c, kMirror - 126 + i * 8, 70, i == 1 ? kFoodBar : kEnergyBar, 2);
     }
 
     // The message screen and the read-out: plain background for the game's texts.

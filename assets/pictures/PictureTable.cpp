@@ -1,4 +1,5 @@
 #include "Pictures.h"
+#include "ViewPictures.h"
 
 namespace art {
 
@@ -6,17 +7,10 @@ std::vector<PictureEntry> pictureTable() {
     std::vector<PictureEntry> table = {
         {"galaxy.pcx", makeGalaxy},
         {"instr.pcx", makePanel},
-        {"space.pcx", makeSpaceView},
         {"title.pcx", makeTitle},
     };
-    for (int race = 1; race <= 7; ++race)
-        table.push_back({"ship" + std::to_string(race) + ".pcx", [race] { return makeShip(race); }});
-    table.push_back({"exp.pcx", [] { return makeExplosion(1); }});
-    table.push_back({"exp2.pcx", [] { return makeExplosion(2); }});
-    table.push_back({"base.pcx", makeStarBase});
-    table.push_back({"PLANET1.PCX", makeDesertPlanet});
-    table.push_back({"PLANET2.PCX", makeRingedPlanet});
-    table.push_back({"ANCIENT.PCX", makeDerelict});
+    const std::vector<ViewPictureEntry> view = viewPictureTable();
+    for (size_t k = 0; k < view.size(); ++k) table.push_back({view[k].file, [k] { return viewPictures()[k]; }});
     return table;
 }
 

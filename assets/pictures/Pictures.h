@@ -5,25 +5,28 @@
 #include <vector>
 
 #include "Quantize.h"
+#include "ViewScene.h"
 
 namespace art {
 
-// The view window of the ship's view is this size; every picture shown in it fills it.
-constexpr int kViewWidth = 352;
+// The view window of the ship's view is this size; every picture shown in it fills it. The
+// window's left edge is fixed at x = 160, 36 columns right of the left-hand bars (which end at
+// 123); this width leaves the same 36 columns before the right-hand bars (which start at 512).
+constexpr int kViewWidth = 316;
 constexpr int kViewHeight = 320;
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 
-Indexed makeSpaceView();
+ViewDrawing makeSpaceView();
 Indexed makePanel();
 Indexed makeGalaxy();
 Indexed makeTitle();
-Indexed makeShip(int race);  // 1..7
-Indexed makeExplosion(int frame);  // 1 or 2
-Indexed makeStarBase();
-Indexed makeDesertPlanet();
-Indexed makeRingedPlanet();
-Indexed makeDerelict();
+ViewDrawing makeShip(int race);  // 1..7
+ViewDrawing makeExplosion(int frame);  // 1 or 2
+ViewDrawing makeStarBase();
+ViewDrawing makeDesertPlanet();
+ViewDrawing makeRingedPlanet();
+ViewDrawing makeDerelict();
 Indexed makeIcon();
 
 struct PictureEntry {

@@ -101,12 +101,12 @@ RingLook ringBands(float r) {
 
 }  // namespace
 
-Indexed makeDesertPlanet() {
+ViewDrawing makeDesertPlanet() {
     Backdrop backdrop;
     backdrop.starSeed = 6001;
     Canvas canvas = drawBackdrop(backdrop);
     PlanetStyle moon;
-    moon.cx = 300, moon.cy = 58, moon.radius = 20;
+    moon.cx = 270, moon.cy = 58, moon.radius = 20;
     moon.sun = {-0.9f, 0.35f, 0.25f};
     moon.ground = moonGround;
     moon.atmosphere = Vec3(0);
@@ -124,12 +124,12 @@ Indexed makeDesertPlanet() {
     return finishViewPicture(canvas, 1.0f, 0.25f, 0.55f);
 }
 
-Indexed makeRingedPlanet() {
+ViewDrawing makeRingedPlanet() {
     Backdrop backdrop;
     backdrop.starSeed = 6002;
     Canvas canvas = drawBackdrop(backdrop);
     PlanetStyle world;
-    world.cx = 176, world.cy = 162, world.radius = 92;
+    world.cx = kViewWidth / 2.0f, world.cy = 162, world.radius = 92;
     world.spin = rotateX(-0.35f) * rotateZ(-0.3f);
     world.sun = {0.85f, 0.3f, 0.35f};
     world.sunColour = rgb(255, 250, 240) * 1.5f;

@@ -123,6 +123,30 @@ uint8_t toSix(float displayValue) {
     return static_cast<uint8_t>(std::clamp(std::lround(displayValue * 63.0f), 0L, 63L));
 }
 
+// Colours in display units, packed as r << 12 | g << 6 | b, with their weights.
+using Histogram = std::map<uint32_t, float>;
+
+// Rare colours (a star, an engine) count for a little more than their share, so they keep an
+// entry of their own.
+Histogram histogramOf(const Canvas& display, const std::vector<int16_t>* forced) {
+    Histogram histogram;
+    for (size_t i = 0; i < display.pixels.size(); ++i) {
+        if (forced && (*forced)[i] >= 0) continue;
+        const Vec3 c = display.pixels[i];
+        histogram[(toSix(c.x) << 12) | (toSix(c.y) << 6) | toSix(c.z)] += 1;
+    }
+    for (auto& [key, weight] : histogram) weight = std::pow(weight, 0.7f);
+    return histogram;
+}
+
+std::vector<Point> pointsOf(const Histogram& histogram) {
+    std::vector<Point> points;
+    for (const auto& [key, weight] : histogram)
+        points.push_back({static_cast<float>(key >> 12), static_cast<float>((key >> 6) & 63),
+                          static_cast<float>(key & 63), weight});
+    return points;
+}
+
 }  // namespace
 
 uint8_t storedComponent(uint8_t sixBit) {
@@ -130,28 +154,42 @@ uint8_t storedComponent(uint8_t sixBit) {
     return static_cast<uint8_t>((c << 2) | (c >> 4));
 }
 
+PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>& displays) {
+    std::vector<int> freeEntries;
+    for (int i = 0; i < 256; ++i)
+        if (plan.free[i]) freeEntries.push_back(i);
+    Histogram histogram;
+    for (const Canvas* display : displays) {
+        const Histogram own = histogramOf(*display, nullptr);
+        if (own.empty()) continue;
+        float total = 0;
+        for (const auto& [key, weight] : own) total += weight;
+        // A picture of many distinct colours (a fireball's gradients) needs more entries than
+        // one of few (black space and stars): its share grows with the root of their number.
+        const float share = std::sqrt(static_cast<float>(own.size()));
+        for (const auto& [key, weight] : own) histogram[key] += share * weight / total;
+    }
+    const std::vector<Colour6> chosen = choosePalette(pointsOf(histogram), static_cast<int>(freeEntries.size()));
+    PalettePlan shared = plan;
+    // Entries the pictures leave unchosen stay black, and usable, so every picture still sees
+    // the same table.
+    for (size_t k = 0; k < freeEntries.size(); ++k)
+        shared.fix(freeEntries[k], k < chosen.size() ? chosen[k] : Colour6{}, true);
+    return shared;
+}
+
 Indexed quantize(const Canvas& display, const PalettePlan& plan, float dither,
                  const std::vector<int16_t>* forced) {
     const size_t n = display.pixels.size();
     auto isForced = [&](size_t i) { return forced && (*forced)[i] >= 0; };
 
-    // Histogram of the picture's colours in display units; rare colours (a star, an engine)
-    // count for a little more than their share so they keep an entry of their own.
-    std::map<uint32_t, float> histogram;
-    for (size_t i = 0; i < n; ++i) {
-        if (isForced(i)) continue;
-        const Vec3 c = display.pixels[i];
-        histogram[(toSix(c.x) << 12) | (toSix(c.y) << 6) | toSix(c.z)] += 1;
-    }
-    std::vector<Point> points;
-    for (const auto& [key, count] : histogram)
-        points.push_back({static_cast<float>(key >> 12), static_cast<float>((key >> 6) & 63),
-                          static_cast<float>(key & 63), std::pow(count, 0.7f)});
-
     std::vector<int> freeEntries;
     for (int i = 0; i < 256; ++i)
         if (plan.free[i]) freeEntries.push_back(i);
-    const std::vector<Colour6> chosen = choosePalette(points, static_cast<int>(freeEntries.size()));
+    std::vector<Colour6> chosen;
+    if (!freeEntries.empty()) {
+        chosen = choosePalette(pointsOf(histogramOf(display, forced)), static_cast<int>(freeEntries.size()));
+    }
 
     Indexed out;
     out.width = display.width;

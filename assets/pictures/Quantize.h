@@ -44,6 +44,11 @@ struct Indexed {
 Indexed quantize(const Canvas& display, const PalettePlan& plan, float dither = 0.75f,
                  const std::vector<int16_t>* forced = nullptr);
 
+// `plan` with every free entry fixed to a colour chosen for all `displays` together, and open to
+// all of them: pictures quantised to it share one palette. Each picture weighs by the variety
+// of its colours, not by its size.
+PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>& displays);
+
 uint8_t storedComponent(uint8_t sixBit);
 
 }  // namespace art

@@ -106,7 +106,7 @@ private:
 
 }  // namespace
 
-Indexed drawKzayalianShip() {
+ViewDrawing drawKzayalianShip() {
     Backdrop backdrop;
     backdrop.starSeed = 4007;
     backdrop.nebula = true;
@@ -122,8 +122,8 @@ Indexed drawKzayalianShip() {
     camera.target = {0, 0, 0};
     camera.fovDegrees = 46;
     Lighting light = shipLighting(rgb(255, 240, 225) * 2.2f, rgb(200, 60, 60) * 0.4f, rgb(255, 90, 70) * 0.35f);
-    return drawShipPicture(KzayalianShip(), camera, light, backdrop, 1.0f, [&](Canvas& canvas) {
-        addSceneGlow(canvas, camera, Vec3(0), 0.25f, rgb(255, 120, 90) * 0.6f, 1.4f);
+    return drawShipPicture(KzayalianShip(), camera, light, backdrop, 1.0f, [&](Canvas& canvas, const Camera& framed) {
+        addSceneGlow(canvas, framed, Vec3(0), 0.25f, rgb(255, 120, 90) * 0.6f, 1.4f);
     });
 }
 

@@ -115,7 +115,7 @@ private:
 
 }  // namespace
 
-Indexed drawMimmimiamShip() {
+ViewDrawing drawMimmimiamShip() {
     Backdrop backdrop;
     backdrop.starSeed = 4006;
     backdrop.nebula = true;

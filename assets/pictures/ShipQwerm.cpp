@@ -96,7 +96,7 @@ private:
 
 }  // namespace
 
-Indexed drawQwermShip() {
+ViewDrawing drawQwermShip() {
     Backdrop backdrop;
     backdrop.starSeed = 4003;
     backdrop.stars = 260;
@@ -119,12 +119,12 @@ Indexed drawQwermShip() {
     light.skyUp = rgb(120, 100, 150) * 0.35f;
     light.skyDown = rgb(30, 10, 40) * 0.2f;
     QwermShip ship;
-    return drawShipPicture(ship, camera, light, backdrop, 1.0f, [&](Canvas& canvas) {
+    return drawShipPicture(ship, camera, light, backdrop, 1.0f, [&](Canvas& canvas, const Camera& framed) {
         // The drive's flame, trailing behind.
         const Mat3 back = ship.toScene();
         for (int k = 0; k < 14; ++k) {
             const float t = k / 13.0f;
-            addSceneGlow(canvas, camera, back * Vec3(0, 0.02f, -1.2f - t * 1.1f), 0.07f * (1 + t),
+            addSceneGlow(canvas, framed, back * Vec3(0, 0.02f, -1.2f - t * 1.1f), 0.07f * (1 + t),
                          rgb(200, 120, 255) * (0.5f * (1 - t) * (1 - t)));
         }
     });

@@ -111,7 +111,7 @@ private:
 
 }  // namespace
 
-Indexed drawTuriclianShip() {
+ViewDrawing drawTuriclianShip() {
     Backdrop backdrop;
     backdrop.starSeed = 4001;
     backdrop.nebula = true;

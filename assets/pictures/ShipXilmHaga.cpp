@@ -110,7 +110,7 @@ private:
 
 }  // namespace
 
-Indexed drawXilmHagaShip() {
+ViewDrawing drawXilmHagaShip() {
     Backdrop backdrop;
     backdrop.starSeed = 4004;
     backdrop.nebula = true;

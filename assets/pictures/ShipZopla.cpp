@@ -116,7 +116,7 @@ private:
 
 }  // namespace
 
-Indexed drawZoplaShip() {
+ViewDrawing drawZoplaShip() {
     Backdrop backdrop;
     backdrop.starSeed = 4005;
     backdrop.nebula = true;
@@ -134,8 +134,8 @@ Indexed drawZoplaShip() {
     Lighting light = shipLighting(rgb(230, 240, 255) * 1.6f, rgb(140, 90, 255) * 0.4f, rgb(140, 200, 255) * 0.5f);
     light.skyUp = rgb(120, 140, 220) * 0.5f;
     light.skyDown = rgb(60, 30, 90) * 0.3f;
-    return drawShipPicture(ZoplaShip(), camera, light, backdrop, 1.0f, [&](Canvas& canvas) {
-        addSceneGlow(canvas, camera, Vec3(0), 0.5f, rgb(150, 200, 255) * 0.35f, 1.3f);
+    return drawShipPicture(ZoplaShip(), camera, light, backdrop, 1.0f, [&](Canvas& canvas, const Camera& framed) {
+        addSceneGlow(canvas, framed, Vec3(0), 0.5f, rgb(150, 200, 255) * 0.35f, 1.3f);
     });
 }
 

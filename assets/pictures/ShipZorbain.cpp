@@ -116,7 +116,7 @@ private:
 
 }  // namespace
 
-Indexed drawZorbainShip() {
+ViewDrawing drawZorbainShip() {
     Backdrop backdrop;
     backdrop.starSeed = 4002;
     backdrop.nebula = true;

@@ -13,11 +13,16 @@ Lighting shipLighting(Vec3 keyColour, Vec3 fillColour, Vec3 rimColour) {
     return l;
 }
 
-Indexed drawShipPicture(const Model& model, const Camera& camera, const Lighting& lighting,
-                        const Backdrop& backdrop, float exposure, const std::function<void(Canvas&)>& decorate) {
+ViewDrawing drawShipPicture(const Model& model, const Camera& camera, const Lighting& lighting,
+                        const Backdrop& backdrop, float exposure, const std::function<void(Canvas&, const Camera&)>& decorate) {
+    // Each ship's camera is set to frame it in a picture kCameraWidth wide; the field of view
+    // is vertical, so it is widened to keep the whole ship, wings and nose, inside the window.
+    constexpr float kCameraWidth = 352;
+    Camera framed = camera;
+    framed.fovDegrees = 2 * std::atan(std::tan(camera.fovDegrees * kPi / 360) * kCameraWidth / kViewWidth) * 180 / kPi;
     Canvas canvas = drawBackdrop(backdrop);
-    renderModel(canvas, model, camera, lighting, 3);
-    if (decorate) decorate(canvas);
+    renderModel(canvas, model, framed, lighting, 3);
+    if (decorate) decorate(canvas, framed);
     return finishViewPicture(canvas, exposure, 0.6f);
 }
 
@@ -29,7 +34,7 @@ void addSceneGlow(Canvas& canvas, const Camera& camera, Vec3 point, float radius
     addGlow(canvas, at.x, at.y, std::max(0.5f, radius * scale), colour, power);
 }
 
-Indexed makeShip(int race) {
+ViewDrawing makeShip(int race) {
     switch (race) {
         case 1: return drawTuriclianShip();
         case 2: return drawZorbainShip();

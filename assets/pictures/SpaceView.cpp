@@ -2,13 +2,12 @@
 #include <cmath>
 
 #include "Noise.h"
-#include "PanelColours.h"
 #include "Pictures.h"
 #include "Sky.h"
 
 namespace art {
 
-Indexed makeSpaceView() {
+ViewDrawing makeSpaceView() {
     Canvas canvas(kViewWidth, kViewHeight);
     NebulaStyle cloud;
     cloud.seed = 11;
@@ -48,7 +47,7 @@ Indexed makeSpaceView() {
         const float x = t * kViewWidth, y = (x * 0.42f + 40 + random.normal() * 40) / 0.91f;
         drawStar(canvas, x, y, 0.4f + std::pow(random.real(), 6.0f) * 3, starColour(random.real()));
     }
-    return quantize(toDisplay(canvas, 1.0f), viewPicturePlan(), 0.5f);
+    return {toDisplay(canvas, 1.0f), 0.5f};
 }
 
 }  // namespace art

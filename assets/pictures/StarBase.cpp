@@ -139,7 +139,7 @@ Ground homeWorld(Vec3 p) {
 
 }  // namespace
 
-Indexed makeStarBase() {
+ViewDrawing makeStarBase() {
     Backdrop backdrop;
     backdrop.starSeed = 7001;
     Canvas canvas = drawBackdrop(backdrop);

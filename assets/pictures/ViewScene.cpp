@@ -1,6 +1,5 @@
 #include "ViewScene.h"
 
-#include "PanelColours.h"
 #include "Pictures.h"
 
 namespace art {
@@ -28,12 +27,12 @@ Canvas drawBackdrop(const Backdrop& b) {
     return canvas;
 }
 
-Indexed finishViewPicture(Canvas& canvas, float exposure, float bloomStrength, float dither) {
+ViewDrawing finishViewPicture(Canvas& canvas, float exposure, float bloomStrength, float dither) {
     if (bloomStrength > 0) {
         bloom(canvas, 0.9f, 2.5f, bloomStrength);
         bloom(canvas, 1.4f, 9.0f, bloomStrength * 0.6f);
     }
-    return quantize(toDisplay(canvas, exposure), viewPicturePlan(), dither);
+    return {toDisplay(canvas, exposure), dither};
 }
 
 }  // namespace art

@@ -1,6 +1,5 @@
 #pragma once
-// What every picture of the view window shares: a backdrop of space, the finishing glow and
-// the palette of a view picture.
+// What every picture of the view window shares: a backdrop of space and the finishing glow.
 #include <cstdint>
 
 #include "Canvas.h"
@@ -20,8 +19,15 @@ struct Backdrop {
 
 Canvas drawBackdrop(const Backdrop& backdrop);
 
-// Glow, exposure and the palette of a view-window picture.
-Indexed finishViewPicture(Canvas& canvas, float exposure = 1.0f, float bloomStrength = 0.5f,
+// A view-window picture drawn and brought to display values (0..1), waiting for the palette
+// that all of them share.
+struct ViewDrawing {
+    Canvas display;
+    float dither = 0.6f;  // strength of the error diffusion when it is quantised
+};
+
+// Glow and exposure of a view-window picture.
+ViewDrawing finishViewPicture(Canvas& canvas, float exposure = 1.0f, float bloomStrength = 0.5f,
                           float dither = 0.6f);
 
 }  // namespace art

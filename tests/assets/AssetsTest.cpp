@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -64,7 +65,7 @@ TEST_P(ViewPicture, FillsTheWindowAndSharesThePanelColours) {
     const auto picture = loadPicture(GetParam());
     const auto panel = loadPicture("instr.pcx");
     ASSERT_TRUE(picture && panel);
-    EXPECT_EQ(picture->width, 352);
+    EXPECT_EQ(picture->width, 316);
     EXPECT_EQ(picture->height, 320);
     for (int i = 0; i < 256; ++i) {
         if (isShared(i)) {
@@ -73,6 +74,12 @@ TEST_P(ViewPicture, FillsTheWindowAndSharesThePanelColours) {
             ASSERT_EQ(picture->palette[3 * i + 2], panel->palette[3 * i + 2]) << "entry " << i;
         }
     }
+    // The game writes the colours saved from space.pcx back over whichever picture is shown.
+    const auto space = loadPicture("space.pcx");
+    ASSERT_TRUE(space);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE(std::equal(&picture->palette[3 * i], &picture->palette[3 * i + 3], &space->palette[3 * i]))
+            << "entry " << i << " differs from space.pcx's";
     const auto own = std::find_if(picture->pixels.begin(), picture->pixels.end(), [](uint8_t p) { return isShared(p); });
     EXPECT_EQ(own, picture->pixels.end()) << "the picture draws with shared entry " << int(own != picture->pixels.end() ? *own : 0);
 }
@@ -219,6 +226,27 @@ TEST(Font, HasTheGamesCellAndAGlyphForEveryPrintableCharacter) {
         if (c == 32) {
             EXPECT_FALSE(ink) << "the blank must be blank";
         }
+    }
+}
+
+// Characters a reader could take for one another in a small bold font must differ in more than
+// a corner: in several pixels, over several rows.
+TEST(Font, TellsLookalikeCharactersApart) {
+    const std::vector<uint8_t> font = readData("space.fnt");
+    ASSERT_EQ(font.size(), 4098u);
+    const int width = font[0], height = font[1];
+    const char* const lookalikeTable[] = {"UV", "O0", "OD", "0D", "I1", "5S",
+                                          "8B", "2Z", "6G", "AH", "MN", "B0", "S8"};
+    for (const char* pair : lookalikeTable) {
+        int pixels = 0, rows = 0;
+        for (int row = 0; row < height; ++row) {
+            const uint8_t a = font[2 + 16 * uint8_t(pair[0]) + row], b = font[2 + 16 * uint8_t(pair[1]) + row];
+            const int differ = std::popcount(static_cast<unsigned>((a ^ b) & (0xFF00 >> width)));
+            pixels += differ;
+            rows += differ > 0;
+        }
+        EXPECT_GE(pixels, 6) << pair;
+        EXPECT_GE(rows, 3) << pair;
     }
 }
 

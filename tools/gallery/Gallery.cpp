@@ -6,7 +6,8 @@
 // the ship's view: the panel "instr.pcx" on the whole screen, the picture at (160, 20), the
 // whole screen in the picture's palette (scaled to display units as the game does), with
 // status bars, labels, read-out and a message line drawn roughly as the game draws them.
-// Two extra shots show the title with its burst and texts and the map with its read-out.
+// Two extra shots show the title with its burst and texts and the map with its read-out, and
+// one sheet shows every glyph of the font.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,6 +22,7 @@
 
 #include "platform/host/Png.h"
 #include "platform/kits/Pcx.h"
+#include "space4/CreditLine.h"
 
 namespace {
 
@@ -171,7 +173,7 @@ bool writeFullScreen(const fs::path& data, const fs::path& out, const std::strin
 }
 
 // The title as the introduction shows it: the burst of lines from (320, 340), the title line,
-// a credit line and the instructions box.
+// the credit line and the instructions box.
 bool writeTitleShot(Screen screen, const Font& font, const fs::path& out) {
     uint32_t seed = 7;
     auto uniform = [&](int n) {
@@ -183,7 +185,7 @@ bool writeTitleShot(Screen screen, const Font& font, const fs::path& out) {
         screen.line(320, 340, a, b + 200, 128 + c);
     }
     drawText(screen, font, 208, 140, 9, 0, "PART I: MORVANTH");
-    drawText(screen, font, 143, 175, 9, 0, "A SPACE ADVENTURE FOR THE VGA SCREEN");
+    drawText(screen, font, 143, 175, 9, 0, space4::kCreditLine);
     if (!save(screen, out / "title-burst.png")) return false;
     screen.fill(100, 290, 565, 430, 0);
     screen.outline(100, 290, 565, 430, 1);
@@ -203,6 +205,30 @@ bool writeMapShot(Screen screen, const Font& font, const fs::path& out) {
     screen.fill(120, 300, 123, 300, 245);
     drawText(screen, font, 256, 460, 240, 254, "X:800 Y: 700 ");
     return save(screen, out / "galaxy-map.png");
+}
+
+// Every glyph of the font at the game's size, in the message colours on the panel, with the
+// pairs a reader could mix up side by side.
+bool writeFontSheet(const fs::path& data, const Font& font, const fs::path& out) {
+    const auto panel = load(data, "instr.pcx");
+    if (!panel || !font.valid()) return false;
+    Screen screen;
+    screen.usePalette(panel->palette);
+    screen.fill(0, 0, kWidth - 1, kHeight - 1, 240);
+    int y = 10;
+    for (int first = 32; first < 127; first += 32, y += 2 * font.height) {
+        std::string row;
+        for (int c = first; c < std::min(first + 32, 127); ++c) row += static_cast<char>(c), row += ' ';
+        drawText(screen, font, 10, y, 252, 240, row);
+    }
+    const char* samples[] = {"U V  O 0 D Q  I 1 L  5 S  8 B  2 Z  6 G  A H  M N W",
+                             "EVER EUER  0800 OBOD  1110 ILLI  5255 SZSS  VUVU",
+                             "SHIELDS FUEL ENERGY DAMAGE FOOD SPEED  X: 723 Y: 641"};
+    for (const char* sample : samples) {
+        drawText(screen, font, 10, y, 246, 240, sample);
+        y += 2 * font.height;
+    }
+    return save(screen, out / "font.png");
 }
 
 }  // namespace
@@ -238,6 +264,8 @@ int main(int argc, char** argv) {
     ok &= writeFullScreen(data, out, "title.pcx", &title);
     ok &= writeFullScreen(data, out, "instr.pcx");
     if (ok) ok &= writeTitleShot(title, font, out) && writeMapShot(galaxy, font, out);
+
+    ok &= writeFontSheet(data, font, out);
 
     const auto panel = load(data, "instr.pcx");
     for (const ViewShot& shot : kViewShotTable) {

@@ -25,6 +25,7 @@ uint8_t Machine::in(uint16_t port) {
 }
 
 void Machine::out(uint16_t port, uint8_t value) {
+    if (portWatch_) portWatch_(port, value);
     for (const Mapping& m : ports_)
         if (port >= m.first && port <= m.last) {
             m.device->out(port, value);
@@ -62,6 +63,7 @@ void Machine::runDueEvents(Nanos t) {
         if (!next || when > t) break;
         eventTime_ = when;
         next->runEvent(when);
+        if (idleCheck_) idleCheck_();
     }
     inEvents_ = false;
 }

@@ -105,13 +105,21 @@ void Graphics::drawText(int16_t mode, int16_t fg, int16_t bg, std::string_view t
     const int w = font_[0], h = font_[1];
     if (w < 1 || w > 8 || h < 1 || h > 16) return;  // no usable font installed
     const size_t maxChars = size_t(kTextCutPixels / w);
+    // Each glyph row goes out as one clipped run of its cell.
+    const int rowLo = std::max(0, -int(y)), rowHi = std::min(h, kScreenHeight - y);
     Nanos written = 0;
-    for (size_t i = 0; i < text.size() && i < maxChars; ++i) {
-        const uint8_t* glyph = &font_[2 + kFontGlyphBytes * uint8_t(text[i])];
+    for (size_t i = 0; i < text.size() && i < maxChars && rowLo < rowHi; ++i) {
         const int left = x + int(i) * w;
-        for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col)
-                written += plot(left + col, y + row, uint8_t((glyph[row] & (0x80 >> col)) ? fg : bg));
+        if (left >= kScreenWidth) break;
+        const int colLo = std::max(0, -left), colHi = std::min(w, kScreenWidth - left);
+        if (colLo >= colHi) continue;
+        const uint8_t* glyph = &font_[2 + kFontGlyphBytes * uint8_t(text[i])];
+        for (int row = rowLo; row < rowHi; ++row) {
+            uint8_t* out = &frame_.pixels[size_t(y + row) * kScreenWidth + size_t(left)];
+            for (int col = colLo; col < colHi; ++col)
+                out[col] = uint8_t((glyph[row] & (0x80 >> col)) ? fg : bg);
+        }
+        written += (colHi - colLo) * (rowHi - rowLo);
     }
     changed();
     spend(written * kLonePixelCost);

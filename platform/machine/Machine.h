@@ -88,6 +88,11 @@ private:
     std::array<Handler, 16> handlers_{};
     std::vector<uint8_t> memory_;
     uint32_t arenaTop_ = 0x10000;
+    // The earliest due event of any device, worked out again only after something that can
+    // move it: a port access, an event run, a device plugged in or out.
+    Nanos nextDue();
+    Nanos nextDue_ = 0;
+    bool nextDueKnown_ = false;
     Handler idleCheck_;
     PortWatch portWatch_;
     bool inEvents_ = false;

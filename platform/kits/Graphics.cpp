@@ -115,9 +115,9 @@ void Graphics::drawText(int16_t mode, int16_t fg, int16_t bg, std::string_view t
         if (colLo >= colHi) continue;
         const uint8_t* glyph = &font_[2 + kFontGlyphBytes * uint8_t(text[i])];
         for (int row = rowLo; row < rowHi; ++row) {
-            uint8_t* out = &frame_.pixels[size_t(y + row) * kScreenWidth + size_t(left)];
+            uint8_t* line = &frame_.pixels[size_t(y + row) * kScreenWidth];
             for (int col = colLo; col < colHi; ++col)
-                out[col] = uint8_t((glyph[row] & (0x80 >> col)) ? fg : bg);
+                line[left + col] = uint8_t((glyph[row] & (0x80 >> col)) ? fg : bg);
         }
         written += (colHi - colLo) * (rowHi - rowLo);
     }

@@ -55,6 +55,25 @@ const std::array<uint8_t, 768>& Graphics::defaultPalette() {
     return palette;
 }
 
+template <class DrawRow>
+void Graphics::drawRows(int n, size_t width, DrawRow&& drawRow) {
+    if (n <= 0 || width == 0) return;
+    const Nanos rowCost = Nanos(width) * kRowPixelCost;
+    const Nanos now = machine_.now();
+    const Nanos end = now + n * rowCost;
+    if (end < (now / kRetracePeriod + 1) * kRetracePeriod && end < machine_.nextDue()) {
+        for (int row = 0; row < n; ++row) drawRow(row);
+        changed();
+        machine_.advanceTo(end);
+        return;
+    }
+    for (int row = 0; row < n; ++row) {
+        drawRow(row);
+        changed();
+        spend(rowCost);
+    }
+}
+
 Graphics::Graphics(Machine& machine, Console& console, Trace& trace, const DataDirectory& data)
     : machine_(machine), console_(console), trace_(trace), data_(data) {
     frame_.graphicsMode = false;
@@ -166,11 +185,9 @@ void Graphics::fillBox(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int
     const int top = std::max(0, int(std::min(y1, y2))), bottom = std::min(kScreenHeight - 1, int(std::max(y1, y2)));
     if (left > right) return;
     const size_t width = size_t(right - left + 1);
-    for (int y = top; y <= bottom; ++y) {
-        std::fill_n(&frame_.pixels[size_t(y) * kScreenWidth + size_t(left)], width, uint8_t(colour));
-        changed();
-        spend(Nanos(width) * kRowPixelCost);
-    }
+    drawRows(bottom - top + 1, width, [&](int row) {
+        std::fill_n(&frame_.pixels[size_t(top + row) * kScreenWidth + size_t(left)], width, uint8_t(colour));
+    });
 }
 
 void Graphics::drawPoint(int16_t mode, int16_t colour, int16_t x, int16_t y) {
@@ -275,14 +292,12 @@ int16_t Graphics::pcxPut(int16_t mode, int16_t x, int16_t y, std::string_view fi
     const int left = std::max(0, int(x)), right = std::min(kScreenWidth, x + image.width);
     if (left >= right) return 0;
     const size_t width = size_t(right - left);
-    for (int row = 0; row < image.height; ++row) {
-        const int sy = y + row;
-        if (sy < 0 || sy >= kScreenHeight) continue;
-        std::copy_n(&image.pixels[size_t(row) * size_t(image.width) + size_t(left - x)], width,
-                    &frame_.pixels[size_t(sy) * kScreenWidth + size_t(left)]);
-        changed();
-        spend(Nanos(width) * kRowPixelCost);
-    }
+    const int top = std::max(0, int(y)), bottom = std::min(kScreenHeight, y + image.height);
+    drawRows(bottom - top, width, [&](int row) {
+        const int sourceRow = top + row - y;
+        std::copy_n(&image.pixels[size_t(sourceRow) * size_t(image.width) + size_t(left - x)], width,
+                    &frame_.pixels[size_t(top + row) * kScreenWidth + size_t(left)]);
+    });
     return 0;
 }
 

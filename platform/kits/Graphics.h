@@ -88,6 +88,10 @@ private:
     // Lets the machine time of a drawing step pass; the screen shows the frame as it stands at
     // each retrace on the way.
     void spend(Nanos cost);
+    // Draws rows 0..n-1 with drawRow(row), each a run of width pixels. Time passes row by row
+    // where something happens meanwhile (a retrace to show, a device's event), else in one step.
+    template <class DrawRow>
+    void drawRows(int n, size_t width, DrawRow&& drawRow);
     void waitForRetraceBoundary();
     void warnOnce(std::string_view file, const std::string& why);
 

@@ -57,6 +57,8 @@ public:
     // loops round its check continuously, so what an interrupt asked for is seen at once.
     void advanceTo(Nanos t);
     void advance(Nanos dt) { advanceTo(now() + dt); }
+    // The earliest moment at which some device has something to do (kNever: nothing is due).
+    Nanos nextDue();
     // The check a waiting program makes in every turn of its loop (the game's pollPoint). It
     // must not let time pass itself.
     void setIdleCheck(Handler check) { idleCheck_ = std::move(check); }
@@ -88,9 +90,8 @@ private:
     std::array<Handler, 16> handlers_{};
     std::vector<uint8_t> memory_;
     uint32_t arenaTop_ = 0x10000;
-    // The earliest due event of any device, worked out again only after something that can
-    // move it: a port access, an event run, a device plugged in or out.
-    Nanos nextDue();
+    // The earliest due event, worked out again only after something that can move it: a port
+    // access, an event run, a device plugged in or out.
     Nanos nextDue_ = 0;
     bool nextDueKnown_ = false;
     Handler idleCheck_;

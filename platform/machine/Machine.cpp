@@ -8,23 +8,28 @@ namespace platform {
 Machine::Machine(Clock& clock) : clock_(clock), memory_(kMemorySize, 0) {}
 
 void Machine::attach(uint16_t first, uint16_t last, IoDevice& device) {
+    nextDueKnown_ = false;
     ports_.push_back({first, last, &device});
     if (std::find(devices_.begin(), devices_.end(), &device) == devices_.end())
         devices_.push_back(&device);
 }
 
 void Machine::detach(IoDevice& device) {
+    nextDueKnown_ = false;
     std::erase_if(ports_, [&](const Mapping& m) { return m.device == &device; });
     std::erase(devices_, &device);
 }
 
 uint8_t Machine::in(uint16_t port) {
+    nextDueKnown_ = false;
     for (const Mapping& m : ports_)
         if (port >= m.first && port <= m.last) return m.device->in(port);
     return 0xFF;
 }
 
 void Machine::out(uint16_t port, uint8_t value) {
+    nextDueKnown_ = false;
+    if (portWatch_) portWatch_(port, value);
     for (const Mapping& m : ports_)
         if (port >= m.first && port <= m.last) {
             m.device->out(port, value);
@@ -59,17 +64,33 @@ void Machine::runDueEvents(Nanos t) {
                 next = d;
             }
         }
-        if (!next || when > t) break;
+        if (!next || when > t) {
+            nextDue_ = when;  // nothing has moved it since it was looked up
+            nextDueKnown_ = true;
+            break;
+        }
         eventTime_ = when;
+        nextDueKnown_ = false;
         next->runEvent(when);
+        if (idleCheck_) idleCheck_();
     }
     inEvents_ = false;
+}
+
+Nanos Machine::nextDue() {
+    if (!nextDueKnown_) {
+        nextDue_ = kNever;
+        for (IoDevice* d : devices_) nextDue_ = std::min(nextDue_, d->nextEvent());
+        nextDueKnown_ = true;
+    }
+    return nextDue_;
 }
 
 void Machine::advanceTo(Nanos t) {
     clock_.sleepUntil(t);
     // A real clock may have gone past t while the game was busy; serve everything up to now.
-    runDueEvents(std::max(t, clock_.now()));
+    const Nanos until = std::max(t, clock_.now());
+    if (nextDue() <= until) runDueEvents(until);
 }
 
 uint32_t Machine::allocate(uint32_t bytes) {

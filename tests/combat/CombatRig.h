@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kits/DrawingCost.h"
 #include "space4/Random.h"
 #include "tests/harness/GameHarness.h"
 
@@ -108,6 +109,25 @@ private:
 
 constexpr platform::Nanos kPass = platform::kPollPass;
 constexpr double kRetrace = 1.0 / 60;
+// Drawing takes machine time too: the ship-loss endings' black screen is a mode set (a clear of
+// the whole screen, row by row) and the sweep of 641 on-screen lines of 480 pixels each.
+constexpr double kBlackScreenDrawing =
+    double(platform::kScreenWidth * platform::kScreenHeight * platform::kRowPixelCost +
+           641 * platform::kScreenHeight * platform::kLonePixelCost) / double(platform::kSecond);
+
+// The moment a menu's keyboard loop starts: the first time keyPollCount leaves 0 (the test sets
+// it to 0 first), seen by a probe every 50 us. What the menu draws before that takes its time.
+class FirstPoll {
+public:
+    FirstPoll(platform::Machine& machine, const int16_t& count)
+        : probe_(machine, 0, platform::kPollPass / 10, [this, &count](platform::Nanos t) {
+              if (at < 0 && count != 0) at = t;
+          }) {}
+    platform::Nanos at = -1;
+
+private:
+    Probe probe_;
+};
 
 inline double seconds(platform::Nanos t) { return double(t) / double(platform::kSecond); }
 

@@ -30,9 +30,9 @@ class GameHarness {
 public:
     explicit GameHarness(const std::string& keys, HarnessOptions o = {}) {
         platform::ScriptError error;
-        auto steps = platform::parseKeyScript(keys, &error);
-        if (!steps) throw std::runtime_error("bad key script: " + error.message + " " + error.token);
-        console = std::make_unique<platform::HeadlessConsole>(std::move(*steps));
+        auto script = platform::KeyScript::read(keys, &error);
+        if (!script) throw std::runtime_error("bad key script: " + error.message + " " + error.token);
+        console = std::make_unique<platform::HeadlessConsole>(script->reader());
         console->setEchoText(false);
         trace.recordInto(&lines);
         driveC = o.driveC.empty() ? freshFolder("drive_c") : o.driveC;

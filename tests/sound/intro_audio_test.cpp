@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "../harness/TempFolder.h"
+#include "../harness/Program.h"
 
 namespace {
 
@@ -47,15 +47,13 @@ double cents(double f, double ref) { return 1200 * std::log2(f / ref); }
 
 TEST(IntroductionSound, TheThemePlaysAndItsFirstChordIsInTune) {
     auto dir = testing_support::freshFolder("intro-audio");
-    const std::string wav = (dir / "intro.wav").string(), trace = (dir / "trace.txt").string();
+    const std::string wav = (dir / "intro.wav").string();
     // Three seconds on the title, then through the instructions and the briefing.
-    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 5 --drive-c " + (dir / "c").string() +
-                            " --keys '<wait 180> a b' --audio-out " + wav + " --trace " + trace + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream t(trace);
-    bool theme = false;
-    for (std::string line; std::getline(t, line);) theme |= line == "music theme.mdi";
-    EXPECT_TRUE(theme);
+    testing_support::LaunchOptions where;
+    where.folder = dir;
+    const auto run = testing_support::launchProgram({"--seed", "5", "--keys", "<wait 180> a b", "--audio-out", wav}, where);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.has("music theme.mdi"));
 
     const auto samples = readWav(wav);
     ASSERT_GT(samples.size(), size_t(3 * kRate));

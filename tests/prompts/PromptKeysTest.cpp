@@ -19,14 +19,14 @@ bool shown(const GameHarness& h, const std::string& fragment) {
     return false;
 }
 
-// A saved game on drive C: that a load finds.
-void storeGame(const fs::path& driveC) {
+// A saved game on drive C: that a load finds: the ship at (400, 300), fuel and food 500, hull 150.
+void storeGame(const fs::path& driveC, int16_t marker = 1) {
     fs::create_directories(driveC / "vellicor" / "kestrium");
     std::string file(1538, '\0');
     auto put = [&](int record, int16_t v) {
         file[size_t(record - 1) * 128] = char(v & 0xFF), file[size_t(record - 1) * 128 + 1] = char((v >> 8) & 0xFF);
     };
-    put(1, 1), put(2, 400), put(3, 300), put(4, 500), put(5, 500), put(13, 150);
+    put(1, marker), put(2, 400), put(3, 300), put(4, 500), put(5, 500), put(13, 150);
     std::ofstream(driveC / "vellicor" / "kestrium" / "save.gam", std::ios::binary) << file;
 }
 
@@ -132,6 +132,31 @@ TEST(Questions, EachAnswerInEitherCaseAndNothingElse) {
         GameHarness h(c.key);
         h.prepareShipView();
         EXPECT_EQ((*c.ask)(h), c.outcome);
+    }
+}
+
+// Pixels of the bar colour in a row of the panel, between two columns inclusive.
+int barPixels(space4::Game& g, int colour, int y, int x1, int x2) {
+    int n = 0;
+    for (int x = x1; x <= x2; ++x) n += g.gfx().frame().pixels[size_t(y * 640 + x)] == colour;
+    return n;
+}
+
+TEST(Questions, AStoredGameLoadsOnAnyMarkerButZeroAndItsBarsAreDrawnAfterTheMessage) {
+    for (const int16_t marker : {int16_t(1), int16_t(2), int16_t(-1), int16_t(-32768), int16_t(0)}) {
+        SCOPED_TRACE(marker);
+        GameHarness h("y <space>");
+        h.prepareShipView();
+        storeGame(h.driveC, marker);
+        EXPECT_EQ(h.run([](space4::Game& g) { g.loadGamePrompt(); }), "returned");
+        auto& g = *h.game;
+        const bool loaded = marker != 0;
+        EXPECT_EQ(shown(h, "GAME LOADED!"), loaded);
+        EXPECT_EQ(g.state.shipX, loaded ? 400 : 370);
+        // FUEL 500 and FOOD 500 are bars of 50 (51 columns); DAMAGE for hull 150 is 25.
+        EXPECT_EQ(barPixels(g, 244, 170, 22, 123), loaded ? 51 : 100);
+        EXPECT_EQ(barPixels(g, 242, 170, 512, 613), loaded ? 51 : 100);
+        EXPECT_EQ(barPixels(g, 249, 110, 512, 613), loaded ? 25 : 0);
     }
 }
 

@@ -2,6 +2,7 @@
 // ship exactly on a place starts its episode in the ship's view; one pixel off starts nothing.
 #include <gtest/gtest.h>
 
+#include "../harness/Draws.h"
 #include "../harness/GameHarness.h"
 
 namespace {
@@ -30,16 +31,6 @@ const Place kPlaceTable[] = {
     {88, 314, "ANCIENT.PCX", 250, "YOU HAVE FOUND THE DERELICT DURALG SHIP. IT GLIDES"},
 };
 
-// A seed whose first roll of the move (1..100) starts neither an encounter nor an event.
-uint64_t quietSeed() {
-    for (uint64_t s = 0;; ++s) {
-        space4::Random r;
-        r.seed(s);
-        const int roll = int(r.real() * 100 + 1);
-        if (roll != 3 && roll != 9) return s;
-    }
-}
-
 struct Arrival {
     std::vector<std::string> pictures;  // every picture shown after the key
     std::vector<std::string> texts;
@@ -57,7 +48,11 @@ Arrival moveFrom(int16_t x, int16_t y, const std::string& key, bool onMap = true
         g.state.pictureName = "galaxy.pcx";
         g.showPicture();
     }
-    g.random().seed(quietSeed());
+    // The move's roll starts neither an encounter nor an event.
+    g.random().seed(testing_support::seedFor([](testing_support::Draws& d) {
+        const int roll = d.roll(100, 1);
+        return roll != 3 && roll != 9;
+    }));
     h.lines.clear();
     EXPECT_EQ(h.run([](space4::Game& game) { game.navigationLoop(); }), "script");
     Arrival a{{}, {}, g.state.mapView};

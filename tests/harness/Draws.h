@@ -26,4 +26,13 @@ inline uint64_t seedFor(const std::function<bool(Draws&)>& wanted) {
     return 0;
 }
 
+// A seed whose next `moves` move rolls (1..100) start neither an encounter (3) nor an event (9).
+inline uint64_t quietSeed(int moves = 1) {
+    return seedFor([moves](Draws& d) {
+        for (int i = 0; i < moves; ++i)
+            if (const int roll = d.roll(100, 1); roll == 3 || roll == 9) return false;
+        return true;
+    });
+}
+
 }  // namespace testing_support

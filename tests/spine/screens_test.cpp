@@ -16,15 +16,6 @@ using testing_support::GameHarness;
 
 uint8_t pixel(GameHarness& h, int x, int y) { return h.game->gfx().frame().pixels[size_t(y * 640 + x)]; }
 
-// Seeds the game so that the next moves start no episode.
-void quietMoves(GameHarness& h, int moves) {
-    h.game->random().seed(testing_support::seedFor([&](testing_support::Draws& d) {
-        for (int i = 0; i < moves; ++i)
-            if (int roll = d.roll(100, 1); roll == 3 || roll == 9) return false;
-        return true;
-    }));
-}
-
 TEST(Screens, TheShipMarkerBlinksOnTheMap) {
     GameHarness h("<wait 40> <right> <wait 40>");
     h.prepareShipView();
@@ -32,7 +23,7 @@ TEST(Screens, TheShipMarkerBlinksOnTheMap) {
     s.mapView = 0;
     s.pictureName = "galaxy.pcx";
     h.game->showPicture();
-    quietMoves(h, 2);
+    h.game->random().seed(testing_support::quietSeed(2));
     h.game->moveUpdate();
     // Every 2 ms of machine time: the colours of the marker's four pixels, where it stands now.
     std::vector<int> seen;
@@ -104,7 +95,7 @@ TEST(Screens, AfterAMoveInTheShipsViewTheScreenPaletteIsBackWhole) {
     s.pictureName = "ship3.pcx";  // another palette in the window since the screen's was read
     h.game->showPicture();
     for (size_t i = 0; i < 768; ++i) s.screenPalette[i] = uint8_t((i * 7 + 3) % 64);  // every entry its own
-    quietMoves(h, 1);
+    h.game->random().seed(testing_support::quietSeed());
     h.game->moveUpdate();
     EXPECT_EQ(h.game->gfx().frame().palette, s.screenPalette);
 }

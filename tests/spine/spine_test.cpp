@@ -1,6 +1,7 @@
 // The spine of the game: the status panel's bars, the move update and the navigation loop.
 #include <gtest/gtest.h>
 
+#include "../harness/Draws.h"
 #include "../harness/GameHarness.h"
 
 namespace {
@@ -102,17 +103,7 @@ TEST(StatusBars, ExtremeValuesFromAHandEditedGameTouchOnlyTheBarRows) {
     }
 }
 
-// A seed whose first roll of moveUpdate starts no episode.
-uint32_t quietSeed(GameHarness& h) {
-    for (uint32_t seed = 1;; ++seed) {
-        h.game->random().seed(seed);
-        const int roll = h.game->randomInt(100, 1);
-        if (roll != 3 && roll != 9) {
-            h.game->random().seed(seed);
-            return seed;
-        }
-    }
-}
+void quietSeed(GameHarness& h) { h.game->random().seed(testing_support::quietSeed()); }
 
 TEST(MoveUpdate, AMoveAgainstTheEdgeStillCosts) {
     GameHarness h("");

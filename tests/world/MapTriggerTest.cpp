@@ -48,11 +48,7 @@ Arrival moveFrom(int16_t x, int16_t y, const std::string& key, bool onMap = true
         g.state.pictureName = "galaxy.pcx";
         g.showPicture();
     }
-    // The move's roll starts neither an encounter nor an event.
-    g.random().seed(testing_support::seedFor([](testing_support::Draws& d) {
-        const int roll = d.roll(100, 1);
-        return roll != 3 && roll != 9;
-    }));
+    g.random().seed(testing_support::quietSeed());
     h.lines.clear();
     EXPECT_EQ(h.run([](space4::Game& game) { game.navigationLoop(); }), "script");
     Arrival a{{}, {}, g.state.mapView};

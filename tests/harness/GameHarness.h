@@ -24,6 +24,7 @@ struct HarnessOptions {
     fs::path dataDir = SPACE4_DATA_DIR_FOR_TESTS;
     fs::path driveC;  // empty: a fresh folder
     uint32_t seed = 1;
+    platform::Mixer* mixer = nullptr;  // what reaches the speaker, for tests that listen
 };
 
 class GameHarness {
@@ -40,6 +41,7 @@ public:
         config.dataDir = o.dataDir;
         config.driveC = driveC;
         config.soundHardware = o.sound;
+        config.mixer = o.mixer;
         pc = std::make_unique<platform::Pc>(clock, *console, trace, config);
         game = std::make_unique<space4::Game>(*pc, space4::GameOptions{o.seed});
     }

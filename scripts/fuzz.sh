@@ -103,6 +103,14 @@ if [ "$merge" = 1 ]; then
   exit 0
 fi
 
+# The longest input each target is given: a little over what its reader needs to reach every
+# path (a font is 4,098 bytes and its texts, a saved game 1,538, the game's longest tune 7.8 kB).
+max_len_of() {
+  case "$1" in
+    font) echo 4400 ;; mdi) echo 8192 ;; savegame) echo 2048 ;; keyscript) echo 2048 ;; *) echo 4096 ;;
+  esac
+}
+
 # Each target in the background; the sanitizers stop at the first report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -117,7 +125,7 @@ for t in "${targets[@]}"; do
     [ -d "$extra" ] && dirs+=("$extra")
   done
   args=(-rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=30 -print_final_stats=1
-        -artifact_prefix="$artifacts/")
+        -max_len="$(max_len_of "$t")" -artifact_prefix="$artifacts/")
   if [ -n "$runs" ]; then args+=(-runs="$runs"); else args+=(-max_total_time="$time_limit"); fi
   [ "${workers_of[$t]}" -gt 1 ] && args+=(-fork="${workers_of[$t]}")
   ( cd "$build" && exec "$bin" "${args[@]}" "${dirs[@]}" ) >"$build/fuzz-$t.log" 2>&1 &

@@ -25,7 +25,13 @@ const std::filesystem::path& dataDir() { return dataDirSetting(); }
 
 const std::filesystem::path& scratchDir() {
     static const std::filesystem::path dir = [] {
-        auto p = std::filesystem::temp_directory_path() / ("space4-fuzz-" + std::to_string(::getpid()));
+        // In memory where the system has such a folder: several targets write a file for every
+        // input, and on a disk the truncation and write-back alone cost more than the input.
+        std::error_code ec;
+        const std::filesystem::path shm = "/dev/shm";
+        const bool inMemory = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0;
+        const std::filesystem::path base = inMemory ? shm : std::filesystem::temp_directory_path();
+        auto p = base / ("space4-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         std::atexit([] {
             std::error_code ec;
@@ -34,6 +40,40 @@ const std::filesystem::path& scratchDir() {
         return p;
     }();
     return dir;
+}
+
+namespace {
+
+// A virtual clock that goes back to power-on between inputs.
+class RewoundClock final : public platform::Clock {
+public:
+    platform::Nanos now() const override { return now_; }
+    void sleepUntil(platform::Nanos t) override { now_ = std::max(now_, t); }
+    void rewind() { now_ = 0; }
+
+private:
+    platform::Nanos now_ = 0;
+};
+
+RewoundClock& sharedClock() {
+    static RewoundClock clock;
+    return clock;
+}
+
+}  // namespace
+
+platform::Machine& SharedMachine::machine() {
+    static platform::Machine machine{sharedClock()};
+    return machine;
+}
+
+SharedMachine::SharedMachine() { sharedClock().rewind(); }
+
+SharedMachine::~SharedMachine() {
+    // The devices were taken off by their owners; what an interrupt line still holds is dropped.
+    for (int irq = 0; irq < 16; ++irq) machine().setIrqHandler(irq, nullptr);
+    machine().releaseAll();
+    sharedClock().rewind();
 }
 
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

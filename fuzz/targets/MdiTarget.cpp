@@ -68,7 +68,9 @@ struct MusicRig {
         music.musicInit(1);
         music.stopAdvancing();
         music.musicPlay(tune, length);
-        for (int i = 0; i < 16000 && music.musicState() == 1; ++i) music.pollPoint();
+        // The game polls 16,000 times here with no time passing; all that is due is played at
+        // the first few, and the rest find nothing to do.
+        for (int i = 0; i < 64 && music.musicState() == 1; ++i) music.pollPoint();
     }
     // Time passes in the game's small waits until the tune ends or until the bounds.
     void runFor(Nanos length) {

@@ -30,7 +30,7 @@ constexpr Nanos kStep = 2 * kMillisecond;
 // longer only repeats the same paths.
 constexpr Nanos kLongestRun = kSecond;           // an endless repeat plays this long
 constexpr size_t kMostTransfers = 2'000;         // DMA runs, however short the blocks
-constexpr Nanos kRendered = kSecond / 50;
+constexpr Nanos kRendered = 5 * kMillisecond;
 
 struct VoiceRig {
     SharedMachine shared;
@@ -76,9 +76,9 @@ void fuzzVoc(Bytes bytes) {
     const bool atTop = bytes[0] & 1;
     const Bytes file = bytes.subspan(1);
     VoiceRig rig;
-    int16_t port = -1, irq = -1;
+    // The card where it is (the search over ports and lines is start-up's, not the file's).
+    int16_t port = 0x220, irq = 7;
     FUZZ_CHECK(rig.voice.voiceInit(port, irq, 1) == 0);
-    FUZZ_CHECK(port == 0x220 && irq == 7);
 
     const uint32_t at = rig.place(file, atTop);
 

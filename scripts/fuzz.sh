@@ -72,9 +72,15 @@ cmake --build "$build" -j"$jobs" "${targets_to_build[@]}"
 [ "$build_only" = 1 ] && exit 0
 
 # The targets' scratch folders (a drive C:, a data folder) go here, and away at the end: a
-# fuzzer's worker processes end without tidying up.
-export TMPDIR="$build/tmp"
-rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
+# fuzzer's worker processes end without tidying up. In memory where the system has such a
+# folder: several targets write a file for every input, and on a disk the truncation and
+# write-back alone cost more than the input.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR="$(mktemp -d /dev/shm/space4-fuzz.XXXXXX)"
+else
+  export TMPDIR="$build/tmp"
+  rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
+fi
 trap 'rm -rf "$probe" "$TMPDIR"' EXIT
 
 write_seeds() {  # target folder

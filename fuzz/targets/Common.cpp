@@ -25,13 +25,7 @@ const std::filesystem::path& dataDir() { return dataDirSetting(); }
 
 const std::filesystem::path& scratchDir() {
     static const std::filesystem::path dir = [] {
-        // In memory where the system has such a folder: several targets write a file for every
-        // input, and on a disk the truncation and write-back alone cost more than the input.
-        std::error_code ec;
-        const std::filesystem::path shm = "/dev/shm";
-        const bool inMemory = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0;
-        const std::filesystem::path base = inMemory ? shm : std::filesystem::temp_directory_path();
-        auto p = base / ("space4-fuzz-" + std::to_string(::getpid()));
+        auto p = std::filesystem::temp_directory_path() / ("space4-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         std::atexit([] {
             std::error_code ec;

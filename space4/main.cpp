@@ -36,12 +36,14 @@ public:
 };
 
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+    // Read straight into the string: a long key script is held once, not twice.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(size_t(size));
+    in.seekg(0);
+    return bool(in.read(out.data(), size));
 }
 
 // Runs the game to its end on the given PC; the host's own ends (window closed, key script used
@@ -82,7 +84,7 @@ int runHeadless(const platform::Options& options) {
     }
     if (options.keys) script = *options.keys;
     platform::ScriptError scriptError;
-    auto steps = platform::parseKeyScript(script, &scriptError);
+    auto steps = platform::KeyScript::read(std::move(script), &scriptError);
     if (!steps) {
         std::fprintf(stderr, "space4: key script: %s at position %zu: '%s'\n", scriptError.message.c_str(),
                      scriptError.position, scriptError.token.c_str());
@@ -95,7 +97,7 @@ int runHeadless(const platform::Options& options) {
         std::fprintf(stderr, "space4: cannot write the trace to %s: %s\n", options.trace.c_str(), error.c_str());
         return 2;
     }
-    platform::HeadlessConsole console(std::move(*steps));
+    platform::HeadlessConsole console(steps->reader());
     if (options.trace == "-") console.setEchoText(false);  // the trace's print lines say it
     if (!options.screenshot.empty()) console.keepPresentedFrames();
 

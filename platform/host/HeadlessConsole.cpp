@@ -5,7 +5,7 @@
 
 namespace platform {
 
-HeadlessConsole::HeadlessConsole(std::vector<ScriptStep> script) : script_(std::move(script)) {}
+HeadlessConsole::HeadlessConsole(KeyScriptReader script) : script_(std::move(script)), next_(script_.next()) {}
 
 bool HeadlessConsole::recordAudio(Mixer& mixer, const std::string& path, std::string* error) {
     mixer_ = &mixer;
@@ -41,13 +41,14 @@ void HeadlessConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos 
     if (!buffer.empty()) return;
     const bool mayType = typist_.mayType(now);
     if (!waitsTaken_) {
-        for (; next_ < script_.size() && script_[next_].key.empty(); ++next_)
-            notBefore_ = std::max(notBefore_, lastTaken_) + script_[next_].waitRetraces * kRetracePeriod;
+        for (; next_ && next_->key.empty(); next_ = script_.next())
+            notBefore_ = std::max(notBefore_, lastTaken_) + next_->waitRetraces * kRetracePeriod;
         waitsTaken_ = true;
     }
     if (!mayType || now < notBefore_) return;
-    if (next_ >= script_.size()) throw EndOfRun{"script"};
-    buffer.push(script_[next_++].key);
+    if (!next_) throw EndOfRun{"script"};
+    buffer.push(next_->key);
+    next_ = script_.next();
 }
 
 void HeadlessConsole::keyTaken(const std::string& key, Nanos now) {

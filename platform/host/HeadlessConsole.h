@@ -16,7 +16,7 @@ namespace platform {
 
 class HeadlessConsole final : public Console {
 public:
-    explicit HeadlessConsole(std::vector<ScriptStep> script);
+    explicit HeadlessConsole(KeyScriptReader script);
 
     // Keeps a copy of each presented frame for the screenshot at the end.
     void keepPresentedFrames() { keepFrames_ = true; }
@@ -37,8 +37,8 @@ public:
 private:
     void renderAudio(Nanos now);
 
-    std::vector<ScriptStep> script_;
-    size_t next_ = 0;
+    KeyScriptReader script_;
+    std::optional<ScriptStep> next_;   // the next step, read ahead of its time
     TypistRule typist_;
     Nanos lastTaken_ = 0;
     Nanos notBefore_ = 0;              // a <wait N> holds the next key until then

@@ -39,14 +39,16 @@ void Machine::out(uint16_t port, uint8_t value) {
 
 Machine::Handler Machine::setIrqHandler(int irq, Handler handler) {
     if (irq < 0 || irq > 15) return {};
-    std::swap(handlers_[irq], handler);
-    return handler;
+    Handler old = handlers_[irq] ? *handlers_[irq] : Handler();
+    handlers_[irq] = handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr;
+    return old;
 }
 
 void Machine::raiseIrq(int irq) {
     if (irq < 0 || irq > 15 || !handlers_[irq]) return;
-    Handler h = handlers_[irq];  // a copy: the handler may replace itself
-    h();
+    // Held while it runs, as the handler may replace itself; a count, not a copy of the handler.
+    const std::shared_ptr<const Handler> h = handlers_[irq];
+    (*h)();
 }
 
 void Machine::runDueEvents(Nanos t) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/machine/Clock.h"
@@ -87,7 +88,7 @@ private:
     Clock& clock_;
     std::vector<Mapping> ports_;
     std::vector<IoDevice*> devices_;
-    std::array<Handler, 16> handlers_{};
+    std::array<std::shared_ptr<const Handler>, 16> handlers_{};
     std::vector<uint8_t> memory_;
     uint32_t arenaTop_ = 0x10000;
     // The earliest due event, worked out again only after something that can move it: a port

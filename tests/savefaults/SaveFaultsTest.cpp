@@ -33,6 +33,16 @@ void writeBytes(const fs::path& p, const Bytes& b) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
+// The temporary files of saves left in a folder (".save.gam-XXXXXXXX.tmp").
+std::vector<std::string> temporaries(const fs::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(".save.gam-", 0) == 0) out.push_back(name);
+    }
+    return out;
+}
 std::string message(const std::string& s) { return GameHarness::textLine(25, 355, 252, 240, s); }
 const std::string kHint = message("PRESS SPACEBAR FOR NAVIGATION SCREEN. ");
 
@@ -117,7 +127,7 @@ ChildEnd inChild(const std::function<std::string()>& body) {
 
 constexpr int kCrashed = 77;
 
-// The steps replaceFile takes, in order, as the hook sees them.
+// The steps patchFile takes, in order, as the hook sees them.
 std::vector<std::string> stepsOfASave() {
     SaveRig rig(testing_support::freshFolder("steps"));
     std::vector<std::string> steps;
@@ -130,7 +140,7 @@ std::vector<std::string> stepsOfASave() {
 }
 
 TEST(InterruptedSave, TheHookSeesEveryStepOfPuttingTheFileInPlace) {
-    const std::vector<std::string> expected = {"create", "write", "fsync", "close", "rename", "dirsync"};
+    const std::vector<std::string> expected = {"create", "write", "fsync", "rename", "dirsync", "close"};
     EXPECT_EQ(stepsOfASave(), expected);
 }
 
@@ -177,7 +187,7 @@ TEST(InterruptedSave, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
             ASSERT_EQ(after.save(), "returned");
             EXPECT_TRUE(after.h->has(message("GAME SAVED.         ")));
             EXPECT_EQ(SaveGameFile::readRecord(contents(file), 2), 444);
-            EXPECT_FALSE(fs::exists(file.string() + ".new"));
+            EXPECT_EQ(temporaries(file.parent_path()), std::vector<std::string>());
         }
     }
 }
@@ -186,10 +196,11 @@ TEST(InterruptedSave, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
 struct FailingStep {
     const char* step;
     int error;
-    const char* told;  // empty: the save still counts (the new file was in place already)
+    const char* told;  // empty: the save still counts (the new file was in place already, or
+                       // the directory took no new file and the old one was written in place)
 };
 const FailingStep kFailingStepTable[] = {
-    {"create", EACCES, "SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."},
+    {"create", EACCES, ""},
     {"create", EROFS, "SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."},
     {"create", EMFILE, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
     {"write", ENOSPC, "SAVE FAILED: DISK FULL."},
@@ -197,7 +208,7 @@ const FailingStep kFailingStepTable[] = {
     {"write", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
     {"fsync", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
     {"fsync", ENOSPC, "SAVE FAILED: DISK FULL."},
-    {"close", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
+    {"close", EIO, ""},
     {"rename", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
     {"rename", EACCES, "SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."},
     {"dirsync", EIO, ""},
@@ -218,7 +229,7 @@ TEST(FailedSave, EachFailingStepIsToldAndTheOldFileKept) {
             EXPECT_TRUE(rig.h->has(message("GAME SAVED.         ")));
             EXPECT_EQ(contents(rig.file()), rig.newFile(old));
         }
-        EXPECT_FALSE(fs::exists(rig.file().string() + ".new"));
+        EXPECT_EQ(temporaries(rig.file().parent_path()), std::vector<std::string>());
     }
 }
 
@@ -246,7 +257,7 @@ TEST(FullDisk, ADiskThatFillsDuringTheSaveKeepsTheOldFile) {
         EXPECT_EQ(end.exitCode, 0);
         EXPECT_EQ(end.report, "");
         EXPECT_EQ(contents(file), old);
-        EXPECT_FALSE(fs::exists(file.string() + ".new"));
+        EXPECT_EQ(temporaries(file.parent_path()), std::vector<std::string>());
     }
 }
 
@@ -267,10 +278,8 @@ TEST(FullDisk, AProcessKilledHalfwayThroughWritingKeepsTheOldFile) {
     });
     EXPECT_EQ(end.signal, SIGXFSZ) << end.report;
     EXPECT_EQ(contents(file), old);
-    const fs::path temp = file.string() + ".new";
-    if (fs::exists(temp)) {
-        EXPECT_LE(fs::file_size(temp), 700u);  // what the crash left
-    }
+    for (const std::string& temp : temporaries(file.parent_path()))
+        EXPECT_LE(fs::file_size(file.parent_path() / temp), 700u);  // what the crash left
 }
 
 // --- drive C: that cannot be written, that is a file, that is not there ---
@@ -300,7 +309,7 @@ TEST(ReadOnlyDrive, ASaveOnAWriteProtectedDriveIsToldAndTheOldFileKept) {
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(end.report, "");
     EXPECT_EQ(contents(file), old);
-    EXPECT_FALSE(fs::exists(file.string() + ".new"));
+    EXPECT_EQ(temporaries(file.parent_path()), std::vector<std::string>());
 }
 
 TEST(MissingDrive, ADriveCThatIsAFileIsNotReady) {

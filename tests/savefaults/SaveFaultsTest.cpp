@@ -331,3 +331,108 @@ TEST(MissingDrive, ADriveCNotYetThereIsMadeAndTheGameSaved) {
 }
 
 }  // namespace
+
+// --- games saving at the same moment ---
+
+// Three games save over and over while the file is read: every read finds one whole saved game
+// (the values of one of them), and every save that says "GAME SAVED." was put in place.
+TEST(SimultaneousSaves, EveryReadFindsOneWholeSavedGame) {
+    const fs::path driveC = testing_support::freshFolder("together");
+    const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
+    fs::create_directories(file.parent_path());
+    constexpr int kGames = 3, kSaves = 150;
+    std::vector<pid_t> games;
+    for (int k = 1; k <= kGames; ++k) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::string keys;
+            for (int i = 0; i < kSaves; ++i) keys += "y <space> ";
+            HarnessOptions o;
+            o.driveC = driveC;
+            GameHarness h(keys, o);
+            h.prepareShipView();
+            int saved = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                const auto v = int16_t(100 * k + i % 100);
+                for (int n = 2; n <= SaveGameFile::kRecords; ++n) h.game->state.*SaveGameFile::RecordTable[size_t(n - 1)] = v;
+                h.lines.clear();
+                h.run([](space4::Game& g) { g.saveGamePrompt(); });
+                saved += h.has(message("GAME SAVED.         "));
+            }
+            ::_exit(saved == kSaves ? 0 : 1);
+        }
+        games.push_back(pid);
+    }
+    int reads = 0, torn = 0, running = kGames, failedGames = 0;
+    while (running > 0) {
+        if (fs::exists(file)) {
+            const Bytes b = contents(file);
+            ++reads;
+            bool whole = b.size() == SaveGameFile::kWrittenLength && SaveGameFile::readRecord(b, 1) == 1;
+            for (int n = 3; whole && n <= SaveGameFile::kRecords; ++n)
+                whole = SaveGameFile::readRecord(b, n) == SaveGameFile::readRecord(b, 2);
+            torn += !whole;
+        }
+        int status = 0;
+        const pid_t done = ::waitpid(-1, &status, WNOHANG);
+        if (done > 0) {
+            --running;
+            failedGames += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+    }
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(failedGames, 0) << "games with a save that was not told as saved";
+    EXPECT_EQ(temporaries(file.parent_path()), std::vector<std::string>());
+}
+
+// --- permissions that only another user meets (as root, permissions do not stop anything) ---
+
+// Runs body as user nobody in a child, after arrange has set up the drive as the test's user.
+ChildEnd asNobody(const std::function<std::string()>& body) {
+    return inChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+        return body();
+    });
+}
+
+TEST(OtherUser, AnUnreadableSavedGameIsNamedOnLoadAndSave) {
+    for (bool saving : {false, true}) {
+        const fs::path driveC = testing_support::freshFolder("unreadable");
+        const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
+        const Bytes old = oldSavedGame();
+        writeBytes(file, old);
+        fs::permissions(file, fs::perms(0222));
+        const ChildEnd end = asNobody([&] {
+            SaveRig rig(driveC);
+            saving ? rig.save() : rig.h->run([](space4::Game& g) { g.loadGamePrompt(); });
+            const std::string told = std::string(saving ? "SAVE" : "LOAD") +
+                                     " FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM CANNOT BE READ.";
+            return rig.h->has(message(told)) ? std::string() : "not told: " + told;
+        });
+        if (end.report == "cannot drop root") GTEST_SKIP() << "running as root and cannot become nobody";
+        EXPECT_EQ(end.report, "");
+        fs::permissions(file, fs::perms(0644));
+        EXPECT_EQ(contents(file), old);
+    }
+}
+
+// DOS writes a file in a write-protected directory as long as the file itself may be written.
+TEST(OtherUser, AWritableFileInADirectoryThatTakesNoNewFileIsSavedInPlace) {
+    const fs::path driveC = testing_support::freshFolder("lockeddir");
+    const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
+    const Bytes old = oldSavedGame();
+    writeBytes(file, old);
+    fs::permissions(file, fs::perms(0666));
+    fs::permissions(file.parent_path(), fs::perms(0555));
+    const ChildEnd end = asNobody([&] {
+        SaveRig rig(driveC);
+        rig.save();
+        if (!rig.h->has(message("GAME SAVED.         "))) return std::string("not saved");
+        return rig.newFile(old) == contents(rig.file()) ? std::string() : std::string("wrong content");
+    });
+    fs::permissions(file.parent_path(), fs::perms(0755));
+    if (end.report == "cannot drop root") GTEST_SKIP() << "running as root and cannot become nobody";
+    EXPECT_EQ(end.report, "");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0666));
+}

@@ -459,8 +459,9 @@ TEST(SavedGameDiskFull, AFullDiskKeepsTheOldFile) {
 
 TEST_F(SavedGame, ExtremeValuesFromAHandEditedFilePlayOnWithoutHarm) {
     const std::vector<int16_t> values[] = {
-        {1, -32768, 32767, -32768, 32767, -32768, 32767, -32768, 7, 7, -1, 0, -32768},
-        {-5, 32767, -32768, 32767, -32768, 32767, -32768, 32767, -32768, 32767, 7, 0, 32767},
+        // Fuel and food at the bottom end the game at the first move (tested below).
+        {1, -32768, 32767, 32767, 32767, -32768, 32767, -32768, 7, 7, -1, 0, -32768},
+        {-5, 32767, -32768, 32767, 32767, 32767, -32768, 32767, -32768, 32767, 7, 0, 32767},
     };
     for (const auto& v : values) {
         // Load, look at the panel, fly a little in both views, land on nothing, open the prompts.
@@ -483,3 +484,62 @@ TEST_F(SavedGame, ExtremeValuesFromAHandEditedFilePlayOnWithoutHarm) {
 }
 
 }  // namespace
+
+namespace more {
+
+// A hand-edited saved game at the ends of the 16-bit range, then moves as the player makes them.
+struct EdgeCase {
+    const char* name;
+    int record;  // the record edited in an ordinary saved game
+    int16_t value;
+    const char* keys;  // after the load
+    std::function<void(GameHarness&)> check;
+};
+
+const EdgeCase kEdgeCaseTable[] = {
+    {"fuel at the bottom", 4, -32768, "<right> <wait 5>", [](GameHarness& h) {
+         EXPECT_TRUE(h.has(GameHarness::textLine(25, 355, 252, 240, "YOUR SHIP RAN OUT OF FUEL.  YOU STAY ADRIFT UNTIL")));
+         EXPECT_EQ(h.game->state.fuel, 0);
+     }},
+    {"food at the bottom", 5, -32768, "<right> <wait 5>", [](GameHarness& h) {
+         EXPECT_TRUE(h.has(GameHarness::textLine(25, 355, 252, 240, "YOU HAVE RUN OUT OF FOOD FOR THE CREW. EVERYONE")));
+         EXPECT_EQ(h.game->state.food, 0);
+     }},
+    {"x at the top, moving right", 2, 32767, "<right>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipX, 635); }},
+    {"x at the bottom, moving left", 2, -32768, "<left>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipX, 3); }},
+    {"y at the top, moving down", 3, 32767, "<down>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipY, 475); }},
+    {"y at the bottom, moving up", 3, -32768, "<up>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipY, 3); }},
+};
+
+TEST_F(SavedGame, EditedValuesAtTheEndsOfTheRangeMeetTheMapsLimitsAndTheEndings) {
+    for (const EdgeCase& c : kEdgeCaseTable) {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> values = {1, 300, 200, 500, 600, 35, 10, 2, 0, 0, 0, 0, 200};
+        values[size_t(c.record - 1)] = c.value;
+        start(std::string("y <space> ") + c.keys);
+        writeBytes(file(), fileOf(values));
+        h->run([](space4::Game& g) {
+            g.loadGamePrompt();
+            g.navigationLoop();
+        });
+        c.check(*h);
+    }
+}
+
+// The SPEED bar runs off the screen's right edge for any length of 128 or more: a stored speed
+// near the top of the range draws the panel exactly as a speed of 1,000 does.
+TEST_F(SavedGame, AnyStoredSpeedDrawsOnlyTheSpeedBar) {
+    const auto panelWithSpeed = [&](int16_t speed) {
+        start("y <space>");
+        writeBytes(file(), fileOf({1, 300, 200, 500, 600, 35, 10, speed, 0, 0, 0, 0, 200}));
+        load();
+        return h->pc->graphics.frame().pixels;
+    };
+    const auto reference = panelWithSpeed(1000);
+    for (int16_t speed : {int16_t(32254), int16_t(32255), int16_t(32256), int16_t(32767)}) {
+        SCOPED_TRACE(speed);
+        EXPECT_TRUE(panelWithSpeed(speed) == reference);
+    }
+}
+
+}  // namespace more

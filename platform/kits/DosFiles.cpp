@@ -344,7 +344,12 @@ int16_t Dos::patchFile(std::string_view dosPath, const std::vector<FilePatch>& p
     }
     Fd target(tempFd);
     int16_t result = copyPatched(source.get(), target.get(), patches);
-    if (result == kDosOk && hadOld) ::fchmod(target.get(), old.st_mode & 07777);
+    if (result == kDosOk && hadOld) {
+        // The owner too where the user may keep it (it fails harmlessly otherwise), before the
+        // bits, since a change of owner clears set-user-ID.
+        (void)!::fchown(target.get(), old.st_uid, old.st_gid);
+        ::fchmod(target.get(), old.st_mode & 07777);
+    }
     if (result == kDosOk) {
         if (int e = fault("fsync")) result = dosErrorOf(e);
         else if (::fsync(target.get()) != 0) result = dosErrorOf(errno);

@@ -1,10 +1,11 @@
 // space4: the program. Chooses the host (a window, or headless for tests and tools), builds the
 // emulated PC on it and runs the game.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "platform/BuildConfig.h"
 #include "platform/chips/Mixer.h"
@@ -35,15 +36,41 @@ public:
     bool hasDisplay() const override { return false; }
 };
 
-bool readFile(const std::string& path, std::string& out) {
-    // Read straight into the string: a long key script is held once, not twice.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+// An output of the run that could not be written whole: said, and the run's exit status is
+// not 0 whatever the game's was.
+int outputFailed(const char* what, const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "space4: cannot write %s to %s: %s\n", what, path.c_str(), why.c_str());
+    return 1;
+}
+
+// A key script file longer than this is refused: a script of the longest run the typist takes
+// (a million steps) fits in it many times over, and a file such as /dev/zero never ends.
+constexpr size_t kLongestKeyScriptFile = size_t(16) << 20;
+
+// At most `most` bytes of the file into out; too long: false with `tooLong` set.
+bool readKeyScriptFile(const std::string& path, std::string& out, bool& tooLong) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    out.resize(size_t(size));
-    in.seekg(0);
-    return bool(in.read(out.data(), size));
+    char chunk[64 * 1024];
+    while (in && out.size() <= kLongestKeyScriptFile) {
+        in.read(chunk, sizeof chunk);
+        out.append(chunk, size_t(in.gcount()));
+    }
+    tooLong = out.size() > kLongestKeyScriptFile;
+    return !in.bad();
+}
+
+// A token of a bad key script as the error shows it: cut to a readable length, and control
+// characters made visible, so that a script of megabytes or of binary noise gives one line.
+std::string shownToken(const std::string& token) {
+    constexpr size_t kLongest = 40;
+    std::string out;
+    for (size_t i = 0; i < token.size() && i < kLongest; ++i) {
+        const auto c = static_cast<unsigned char>(token[i]);
+        out += (c < 32 || c > 126) ? '?' : char(c);
+    }
+    if (token.size() > kLongest) out += "... (" + std::to_string(token.size()) + " characters)";
+    return out;
 }
 
 // Runs the game to its end on the given PC; the host's own ends (window closed, key script used
@@ -71,15 +98,22 @@ int play(platform::Pc& pc, const platform::Options& options, platform::Trace& tr
     if (!options.state.empty()) {
         std::ofstream out(options.state, std::ios::binary);
         out << space4::dumpState(game.state);
-        if (!out) std::fprintf(stderr, "space4: cannot write the state to %s\n", options.state.c_str());
+        out.close();  // a full disk shows only when the buffer goes out
+        if (!out) status = outputFailed("the state", options.state, std::strerror(errno));
     }
     return status;
 }
 
 int runHeadless(const platform::Options& options) {
     std::string script;
-    if (options.keysFile && !readFile(*options.keysFile, script)) {
+    bool tooLong = false;
+    if (options.keysFile && !readKeyScriptFile(*options.keysFile, script, tooLong)) {
         std::fprintf(stderr, "space4: cannot read the key script %s\n", options.keysFile->c_str());
+        return 2;
+    }
+    if (tooLong) {
+        std::fprintf(stderr, "space4: the key script %s is longer than %zu MiB\n", options.keysFile->c_str(),
+                     kLongestKeyScriptFile >> 20);
         return 2;
     }
     if (options.keys) script = *options.keys;
@@ -87,7 +121,7 @@ int runHeadless(const platform::Options& options) {
     auto steps = platform::KeyScript::read(std::move(script), &scriptError);
     if (!steps) {
         std::fprintf(stderr, "space4: key script: %s at position %zu: '%s'\n", scriptError.message.c_str(),
-                     scriptError.position, scriptError.token.c_str());
+                     scriptError.position, shownToken(scriptError.token).c_str());
         return 2;
     }
 
@@ -97,7 +131,10 @@ int runHeadless(const platform::Options& options) {
         std::fprintf(stderr, "space4: cannot write the trace to %s: %s\n", options.trace.c_str(), error.c_str());
         return 2;
     }
-    platform::HeadlessConsole console(steps->reader());
+    // The console and the PC each hold a whole frame (300 KB): on the heap, so that the program
+    // starts on a small stack (a browser's is less than a desktop's).
+    auto consoleOwner = std::make_unique<platform::HeadlessConsole>(steps->reader());
+    platform::HeadlessConsole& console = *consoleOwner;
     if (options.trace == "-") console.setEchoText(false);  // the trace's print lines say it
     if (!options.screenshot.empty()) console.keepPresentedFrames();
 
@@ -121,7 +158,8 @@ int runHeadless(const platform::Options& options) {
     config.mixer = mixer.get();
     config.sbPort = options.sbPort;
     config.sbIrq = options.sbIrq;
-    platform::Pc pc(*clock, console, trace, config);
+    auto pcOwner = std::make_unique<platform::Pc>(*clock, console, trace, config);
+    platform::Pc& pc = *pcOwner;
     int status = 0;
     try {
         status = play(pc, options, trace);
@@ -130,17 +168,21 @@ int runHeadless(const platform::Options& options) {
         trace.end("error");
         status = 1;
     }
-    if (mixer) console.finishAudio(pc.machine.now());
+    if (mixer && !console.finishAudio(pc.machine.now(), &error))
+        status = outputFailed("audio", options.audioOut, error);
     if (!options.screenshot.empty()) {
-        platform::Frame black;
+        const auto black = std::make_unique<platform::Frame>();
         const platform::Frame* frame = console.lastPresented();
         if (frame && !(frame->displayOn && frame->graphicsMode)) frame = nullptr;
-        if (!frame) frame = &black;
+        if (!frame) frame = black.get();
         if (!platform::writePng(options.screenshot, frame->pixels.data(), platform::kScreenWidth,
                                 platform::kScreenHeight, frame->palette.data(), &error))
-            std::fprintf(stderr, "space4: cannot write the screenshot %s: %s\n", options.screenshot.c_str(),
-                         error.c_str());
+        {
+            std::fprintf(stderr, "space4: cannot write the screenshot %s\n", error.c_str());
+            status = 1;
+        }
     }
+    if (!trace.finish(&error)) status = outputFailed("the trace", options.trace == "-" ? "standard output" : options.trace, error);
     return status;
 }
 
@@ -178,8 +220,8 @@ int runWindowed(const platform::Options& options) {
     config.mixer = mixer.get();
     config.sbPort = options.sbPort;
     config.sbIrq = options.sbIrq;
-    platform::Pc pc(clock, *console, trace, config);
-    int status = play(pc, options, trace);
+    const auto pc = std::make_unique<platform::Pc>(clock, *console, trace, config);
+    int status = play(*pc, options, trace);
 #if SPACE4_HAVE_SDL
     audio.reset();
 #endif

@@ -2,6 +2,7 @@
 // theme, and the notes of its first bar measure at their pitch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -72,6 +73,18 @@ TEST(IntroductionSound, TheThemePlaysAndItsFirstChordIsInTune) {
         // And it stands out: a semitone away there is far less.
         EXPECT_GT(power(samples, from, n, note), 10 * power(samples, from, n, note * 1.0595)) << note;
     }
+}
+
+// A machine without a sound card still records the run: as long as the run, and silent.
+TEST(IntroductionSound, WithoutASoundCardTheRecordingIsTheRunsSilence) {
+    auto dir = testing_support::freshFolder("nosound-audio");
+    const std::string wav = (dir / "silent.wav").string();
+    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --nosound --seed 5 --drive-c " +
+                            (dir / "c").string() + " --keys '<wait 120> a' --audio-out " + wav + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const auto samples = readWav(wav);
+    EXPECT_GT(samples.size(), size_t(2 * kRate));  // the two seconds of the wait, at least
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](int16_t s) { return s == 0; }));
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ private:
     void push(Event e);
     void apply(const Event& e);
     int16_t dacSample(Nanos t);
+    uint64_t firstSampleAtOrAfter(Nanos t) const;
+    int16_t couple(int mixed);  // the AC-coupled output stage
 
     mutable std::mutex mutex_;
     std::deque<Event> incoming_;   // guarded by mutex_
@@ -71,6 +73,9 @@ private:
     // The card's output filter: two poles near 4 kHz take the steps of the 8-bit DAC's
     // sample-and-hold off, as the analogue stage of the card did.
     float dacStage1_ = 0, dacStage2_ = 0;
+    // The output's coupling capacitor: the high-pass's last output and input.
+    float coupling_ = 0;
+    int couplingInput_ = 0;
     uint64_t rendered_ = 0;
     Nanos startTime_ = 0;
     bool everWritten_ = false;

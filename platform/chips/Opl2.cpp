@@ -25,6 +25,21 @@ constexpr int kTimerTickSamples = 4;     // timer 1: 80 µs
 
 inline uint32_t bit(uint32_t v, int b) { return (v >> b) & 1; }
 
+// Nine steps of the noise register at once: each step shifts right and feeds bit 0 ⊕ bit 14
+// into bit 22. Over nine steps the feedback still reads only bits of the starting value.
+inline uint32_t noiseStep9(uint32_t n) {
+    uint32_t feed = (n ^ (n >> 14)) & 0x1FF;
+    return (n >> 9) | (feed << 14);
+}
+
+// The register is clocked once for each of the 18 operator slots of a sample. The hi-hat's
+// slot comes 13 clocks into the sample and the snare's 16, so each sees a bit of its own: after
+// k clocks the output bit is bit k of the sample's starting value.
+constexpr int kSlotsPerSample = 18;
+constexpr int kHiHatNoiseBit = 13;
+constexpr int kSnareNoiseBit = 16;
+static_assert(kSlotsPerSample == 2 * 9);
+
 // The YM3014 DAC behind the chip takes a 10-bit mantissa and a 3-bit exponent: the louder the
 // sample, the more of its low bits are lost (up to six at full scale).
 inline int16_t dacQuantize(int s) {
@@ -44,6 +59,7 @@ void Opl2::reset() {
     channels_ = {};
     waveSelect_ = csm_ = noteSel_ = rhythm_ = deepTremolo_ = deepVibrato_ = false;
     counter_ = 0;
+    segmentStart_ = 0;
     tremoloPos_ = tremolo_ = vibratoPos_ = 0;
     noise_ = 1;
     timer1Running_ = false;
@@ -167,8 +183,37 @@ void Opl2::pulseCsmKeys() {
     csmReleasePending_ = true;
 }
 
-[[gnu::always_inline]] inline void Opl2::stepGlobals() {
-    ++counter_;
+int Opl2::activeOperators() const {
+    int n = 0;
+    for (const Operator& o : ops_) n += o.env.stage() != Stage::Off;
+    return n;
+}
+
+int16_t Opl2::generate() {
+    int16_t s;
+    generate(&s, 1);
+    return s;
+}
+
+void Opl2::generate(int16_t* out, size_t n) {
+    bool csmRunning = csm_ && timer1Running_;
+    // A silent chip in melodic mode has only its clocks to keep; rhythm mode keeps its noise
+    // and the drum phases running, so it renders even when silent.
+    if (!rhythm_ && !csmRunning && !csmReleasePending_ && activeOperators() == 0) {
+        skipSilence(n);
+        std::fill_n(out, n, int16_t(0));
+        return;
+    }
+    while (n > 0) {
+        size_t len = beginSegment(n);
+        renderSegment(out, len);
+        counter_ += len - 1;
+        out += len;
+        n -= len;
+    }
+}
+
+void Opl2::stepLfos() {
     if (counter_ % kTremoloStepSamples == 0) {
         tremoloPos_ = (tremoloPos_ + 1) % kTremoloSteps;
         int triangle = tremoloPos_ <= kTremoloSteps / 2 ? tremoloPos_ : kTremoloSteps - tremoloPos_;
@@ -176,27 +221,70 @@ void Opl2::pulseCsmKeys() {
         tremolo_ = deepTremolo_ ? triangle >> 2 : triangle >> 4;
     }
     if (counter_ % kVibratoStepSamples == 0) vibratoPos_ = (vibratoPos_ + 1) & 7;
+}
 
-    uint32_t feed = (noise_ ^ (noise_ >> 14)) & 1;
-    noise_ = (noise_ >> 1) | (feed << 22);
-
+// Starts the next segment at its first sample and says how many samples, at most n, it holds:
+// up to the next tremolo step, or a single sample while CSM may key the operators.
+size_t Opl2::beginSegment(size_t n) {
+    ++counter_;
+    stepLfos();
+    segmentStart_ = uint32_t(counter_);
     if (csmReleasePending_) {
         for (Operator& o : ops_)
             if (!o.keyed) o.env.keyOff();
         csmReleasePending_ = false;
     }
-    if (timer1Running_ && ++timer1Sub_ == kTimerTickSamples) {
-        timer1Sub_ = 0;
-        if (++timer1Count_ > 255) {
-            timer1Count_ = regs_[0x02];
-            if (csm_) pulseCsmKeys();
-        }
+    if (csm_ && timer1Running_) {
+        tickTimer1Csm();
+        return 1;
     }
+    size_t len = std::min<size_t>(n, kTremoloStepSamples - counter_ % kTremoloStepSamples);
+    advanceTimer1(len);
+    return len;
+}
+
+// Timer 1 counted over several samples at once, where its overflow has no effect on the sound.
+void Opl2::advanceTimer1(size_t samples) {
+    if (!timer1Running_) return;
+    size_t total = size_t(timer1Sub_) + samples;
+    timer1Sub_ = int(total % kTimerTickSamples);
+    size_t ticks = total / kTimerTickSamples;
+    size_t toOverflow = size_t(256 - timer1Count_);
+    if (ticks >= toOverflow) {
+        // Overflow reloads the preset; from there it overflows every 256 − preset ticks.
+        ticks = (ticks - toOverflow) % size_t(256 - regs_[0x02]);
+        timer1Count_ = regs_[0x02];
+    }
+    timer1Count_ += int(ticks);
+}
+
+void Opl2::tickTimer1Csm() {
+    if (++timer1Sub_ < kTimerTickSamples) return;
+    timer1Sub_ = 0;
+    if (++timer1Count_ > 255) {
+        timer1Count_ = regs_[0x02];
+        pulseCsmKeys();
+    }
+}
+
+// n samples of a silent chip: the clocks and LFOs move on as if they had been rendered.
+void Opl2::skipSilence(size_t n) {
+    uint64_t from = counter_, to = counter_ + n;
+    uint64_t tremoloSteps = to / kTremoloStepSamples - from / kTremoloStepSamples;
+    if (tremoloSteps > 0) {
+        counter_ = 0;  // stepLfos then takes exactly one tremolo step, no vibrato step
+        tremoloPos_ = int((uint64_t(tremoloPos_) + tremoloSteps - 1) % kTremoloSteps);
+        stepLfos();
+        vibratoPos_ = (vibratoPos_ - 1) & 7;
+    }
+    vibratoPos_ = int((uint64_t(vibratoPos_) + to / kVibratoStepSamples - from / kVibratoStepSamples) & 7);
+    advanceTimer1(n);
+    counter_ = to;
 }
 
 // Vibrato moves the F-number by its top three bits: 0, r/2, r, r/2, 0, -r/2, -r, -r/2, each
 // halved again at the shallow depth.
-[[gnu::always_inline]] inline int Opl2::vibratoOffset(int fnum) const {
+int Opl2::vibratoOffset(int fnum) const {
     int r = (fnum >> 7) & 7;
     int p = vibratoPos_;
     int offset = (p & 3) == 2 ? r : (p & 1) ? r >> 1 : 0;
@@ -204,107 +292,141 @@ void Opl2::pulseCsmKeys() {
     return p >= 4 ? -offset : offset;
 }
 
-[[gnu::always_inline]] inline void Opl2::advancePhase(Operator& o, const Channel& ch) {
-    uint32_t step = o.vib() ? opl2::phaseStep(ch.fnum + vibratoOffset(ch.fnum), ch.block,
-                                              o.multTimesTwo)
-                            : o.step;
-    o.phase = (o.phase + step) & 0x7FFFF;
+// The operator's phase step for this segment, vibrato included.
+uint32_t Opl2::segmentStep(const Operator& o, const Channel& ch) const {
+    return o.vib() ? opl2::phaseStep(ch.fnum + vibratoOffset(ch.fnum), ch.block, o.multTimesTwo)
+                   : o.step;
 }
 
-// The modulator with its self-feedback: the sum of its last two outputs, shifted right by
-// 9 − FB, moves its own phase.
-[[gnu::always_inline]] inline int Opl2::modulatorOutput(Channel& ch, Operator& m, uint32_t phase10) {
-    int fb = ch.feedback ? (ch.history[0] + ch.history[1]) >> (9 - ch.feedback) : 0;
-    int out = opl2::operatorOutput(exp_, m.wave, phase10 + uint32_t(fb), m.attenuation(tremolo_));
-    ch.history[1] = ch.history[0];
-    ch.history[0] = int16_t(out);
-    return out;
+// Total level, key scaling and tremolo: what the segment adds to the envelope's attenuation.
+int Opl2::segmentLevel(const Operator& o) const {
+    return o.totalLevel + (o.am() ? tremolo_ : 0);
 }
 
-[[gnu::always_inline]] inline int Opl2::melodicChannel(int channel) {
+namespace {
+inline int limitAttenuation(int att) { return att > opl2::kEnvelopeMax ? opl2::kEnvelopeMax : att; }
+}  // namespace
+
+// A channel's two operators over one segment, added into acc. The modulator feeds itself back
+// by the sum of its last two outputs shifted right by 9 − FB, and then either modulates the
+// carrier's phase or (connection 1) sounds beside it. The bass drum is such a pair counted
+// twice, but with connection 1 only its carrier sounds.
+template <bool BassDrum>
+void Opl2::renderPair(int channel, int32_t* acc, size_t len) {
     Channel& ch = channels_[size_t(channel)];
     Operator& m = op(channel, 0);
     Operator& c = op(channel, 1);
     if (m.env.stage() == Stage::Off && c.env.stage() == Stage::Off) {
         ch.history[0] = ch.history[1] = 0;
-        return 0;
+        return;
     }
-    m.env.step(counter_);
-    c.env.step(counter_);
-    uint32_t pm = m.phase >> 9, pc = c.phase >> 9;
-    advancePhase(m, ch);
-    advancePhase(c, ch);
-
-    int mod = modulatorOutput(ch, m, pm);
-    if (ch.additive) return mod + opl2::operatorOutput(exp_, c.wave, pc, c.attenuation(tremolo_));
-    return opl2::operatorOutput(exp_, c.wave, pc + uint32_t(mod), c.attenuation(tremolo_));
+    const uint32_t mStep = segmentStep(m, ch), cStep = segmentStep(c, ch);
+    const int mLevel = segmentLevel(m), cLevel = segmentLevel(c);
+    const uint16_t* mWave = m.wave;
+    const uint16_t* cWave = c.wave;
+    const bool additive = ch.additive;
+    const int feedbackShift = 9 - ch.feedback;
+    const bool feedback = ch.feedback != 0;
+    int mAtt = limitAttenuation(m.env.level() + mLevel);
+    int cAtt = limitAttenuation(c.env.level() + cLevel);
+    uint32_t mPhase = m.phase, cPhase = c.phase;
+    int h0 = ch.history[0], h1 = ch.history[1];
+    for (size_t i = 0; i < len; ++i) {
+        const uint32_t counter = segmentStart_ + uint32_t(i);
+        bool stepped = false;
+        if (m.env.due(counter)) {
+            m.env.step(counter);
+            mAtt = limitAttenuation(m.env.level() + mLevel);
+            stepped = true;
+        }
+        if (c.env.due(counter)) {
+            c.env.step(counter);
+            cAtt = limitAttenuation(c.env.level() + cLevel);
+            stepped = true;
+        }
+        const uint32_t pm = mPhase >> 9, pc = cPhase >> 9;
+        mPhase = (mPhase + mStep) & 0x7FFFF;
+        cPhase = (cPhase + cStep) & 0x7FFFF;
+        const int fb = feedback ? (h0 + h1) >> feedbackShift : 0;
+        const int mod = opl2::operatorOutput(exp_, mWave, pm + uint32_t(fb), mAtt);
+        h1 = h0;
+        h0 = mod;
+        const int car = opl2::operatorOutput(exp_, cWave, additive ? pc : pc + uint32_t(mod), cAtt);
+        if constexpr (BassDrum) acc[i] += 2 * car;
+        else acc[i] += additive ? mod + car : car;
+        // Once both envelopes have run out the channel falls silent and stops its phases.
+        if (stepped && m.env.stage() == Stage::Off && c.env.stage() == Stage::Off) {
+            h0 = h1 = 0;
+            break;
+        }
+    }
+    m.phase = mPhase;
+    c.phase = cPhase;
+    ch.history[0] = int16_t(h0);
+    ch.history[1] = int16_t(h1);
 }
 
-// Channels 6-8 in rhythm mode: bass drum, hi-hat, snare, tom-tom and cymbal, each counted
-// twice in the mix.
-[[gnu::always_inline]] inline int Opl2::rhythmSection() {
-    int out = 0;
+// Hi-hat, snare, tom-tom and cymbal over one segment, each counted twice. They have no
+// modulation input; hi-hat, snare and cymbal take their phase from bits of the hi-hat's and the
+// cymbal's phase generators and the noise, so those generators run even while silent.
+void Opl2::renderPercussion(int32_t* acc, size_t len) {
+    struct Drum {
+        Operator* o;
+        uint32_t step;
+        int level, att;
+        bool sounds() const { return o->env.stage() != Stage::Off; }
+    };
+    Drum hh{&op(7, 0), segmentStep(op(7, 0), channels_[7]), segmentLevel(op(7, 0)), 0};
+    Drum sd{&op(7, 1), segmentStep(op(7, 1), channels_[7]), segmentLevel(op(7, 1)), 0};
+    Drum tt{&op(8, 0), segmentStep(op(8, 0), channels_[8]), segmentLevel(op(8, 0)), 0};
+    Drum cy{&op(8, 1), segmentStep(op(8, 1), channels_[8]), segmentLevel(op(8, 1)), 0};
+    Drum* drums[4] = {&hh, &sd, &tt, &cy};
+    for (Drum* d : drums) d->att = limitAttenuation(d->o->env.level() + d->level);
+    uint32_t noise = noise_;
+    for (size_t i = 0; i < len; ++i) {
+        const uint32_t counter = segmentStart_ + uint32_t(i);
+        for (Drum* d : drums)
+            if (d->sounds() && d->o->env.due(counter)) {
+                d->o->env.step(counter);
+                d->att = limitAttenuation(d->o->env.level() + d->level);
+            }
+        const uint32_t h = hh.o->phase >> 9, t = cy.o->phase >> 9, tom = tt.o->phase >> 9;
+        for (Drum* d : drums) d->o->phase = (d->o->phase + d->step) & 0x7FFFF;
+        const uint32_t hhNoise = bit(noise, kHiHatNoiseBit), sdNoise = bit(noise, kSnareNoiseBit);
+        noise = noiseStep9(noiseStep9(noise));
 
-    // Bass drum: channel 6 as a melodic pair, except that connection 1 sounds the carrier only.
-    Channel& bdCh = channels_[6];
-    Operator& bdMod = op(6, 0);
-    Operator& bdCar = op(6, 1);
-    if (bdMod.env.stage() != Stage::Off || bdCar.env.stage() != Stage::Off) {
-        bdMod.env.step(counter_);
-        bdCar.env.step(counter_);
-        uint32_t pm = bdMod.phase >> 9, pc = bdCar.phase >> 9;
-        advancePhase(bdMod, bdCh);
-        advancePhase(bdCar, bdCh);
-        int mod = modulatorOutput(bdCh, bdMod, pm);
-        uint32_t phase = bdCh.additive ? pc : pc + uint32_t(mod);
-        out += 2 * opl2::operatorOutput(exp_, bdCar.wave, phase, bdCar.attenuation(tremolo_));
-    } else {
-        bdCh.history[0] = bdCh.history[1] = 0;
+        // Sources disagree on the middle term; h3 alone (not h3 ⊕ t5) is what the die-level
+        // models and the measured chips show, and it gives the cymbal its brighter, denser
+        // spectrum.
+        const uint32_t x = (bit(h, 2) ^ bit(h, 7)) | bit(h, 3) | (bit(t, 3) ^ bit(t, 5));
+        int out = 0;
+        if (hh.sounds()) {
+            uint32_t phase = (x << 9) | ((x ^ hhNoise) ? 0xD0 : 0x34);
+            out += opl2::operatorOutput(exp_, hh.o->wave, phase, hh.att);
+        }
+        if (sd.sounds()) {
+            uint32_t phase = (bit(h, 8) << 9) | ((bit(h, 8) ^ sdNoise) << 8);
+            out += opl2::operatorOutput(exp_, sd.o->wave, phase, sd.att);
+        }
+        if (tt.sounds()) out += opl2::operatorOutput(exp_, tt.o->wave, tom, tt.att);
+        if (cy.sounds()) {
+            uint32_t phase = (x << 9) | 0x100;
+            out += opl2::operatorOutput(exp_, cy.o->wave, phase, cy.att);
+        }
+        acc[i] += 2 * out;
     }
-
-    // The other four have no modulation input. Hi-hat, snare and cymbal take their phase from
-    // bits of the hi-hat's and the cymbal's phase generators and the noise bit, so those two
-    // generators run even while silent.
-    Operator& hh = op(7, 0);
-    Operator& sd = op(7, 1);
-    Operator& tt = op(8, 0);
-    Operator& cy = op(8, 1);
-    for (Operator* o : {&hh, &sd, &tt, &cy})
-        if (o->env.stage() != Stage::Off) o->env.step(counter_);
-    uint32_t h = hh.phase >> 9, t = cy.phase >> 9, tom = tt.phase >> 9;
-    advancePhase(hh, channels_[7]);
-    advancePhase(sd, channels_[7]);
-    advancePhase(tt, channels_[8]);
-    advancePhase(cy, channels_[8]);
-
-    uint32_t n = noise_ & 1;
-    // Sources disagree on the middle term; h3 alone (not h3 ⊕ t5) is what the die-level models
-    // and the measured chips show, and it gives the cymbal its brighter, denser spectrum.
-    uint32_t x = (bit(h, 2) ^ bit(h, 7)) | bit(h, 3) | (bit(t, 3) ^ bit(t, 5));
-    if (hh.env.stage() != Stage::Off) {
-        uint32_t phase = (x << 9) | ((x ^ n) ? 0xD0 : 0x34);
-        out += 2 * opl2::operatorOutput(exp_, hh.wave, phase, hh.attenuation(tremolo_));
-    }
-    if (sd.env.stage() != Stage::Off) {
-        uint32_t phase = (bit(h, 8) << 9) | ((bit(h, 8) ^ n) << 8);
-        out += 2 * opl2::operatorOutput(exp_, sd.wave, phase, sd.attenuation(tremolo_));
-    }
-    if (tt.env.stage() != Stage::Off)
-        out += 2 * opl2::operatorOutput(exp_, tt.wave, tom, tt.attenuation(tremolo_));
-    if (cy.env.stage() != Stage::Off) {
-        uint32_t phase = (x << 9) | 0x100;
-        out += 2 * opl2::operatorOutput(exp_, cy.wave, phase, cy.attenuation(tremolo_));
-    }
-    return out;
+    noise_ = noise;
 }
 
-int16_t Opl2::generate() {
-    stepGlobals();
-    int sum = 0;
+void Opl2::renderSegment(int16_t* out, size_t len) {
+    int32_t acc[kMaxSegment] = {};
     int melodic = rhythm_ ? 6 : 9;
-    for (int c = 0; c < melodic; ++c) sum += melodicChannel(c);
-    if (rhythm_) sum += rhythmSection();
-    return dacQuantize(std::clamp(sum, -32768, 32767));
+    for (int c = 0; c < melodic; ++c) renderPair<false>(c, acc, len);
+    if (rhythm_) {
+        renderPair<true>(6, acc, len);
+        renderPercussion(acc, len);
+    }
+    for (size_t i = 0; i < len; ++i) out[i] = dacQuantize(std::clamp(acc[i], -32768, 32767));
 }
 
 }  // namespace chips

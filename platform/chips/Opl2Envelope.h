@@ -90,6 +90,10 @@ public:
         updateRate();
     }
 
+    // Whether the generator has anything to do at this sample: between the slots of a slow
+    // rate it has not.
+    bool due(uint32_t counter) const { return !(counter & stepMask_); }
+
     // One sample. Stage changes are made as soon as the level gets there, so that the samples
     // between two steps of a slow rate need no work at all.
     [[gnu::always_inline]] void step(uint32_t counter) {

@@ -31,6 +31,7 @@ void Mixer::push(Event e) {
 }
 
 void Mixer::oplWrite(Nanos t, uint8_t reg, uint8_t value) {
+    if (oplTap_) oplTap_(t, reg, value);
     push({t, Kind::Opl, reg, value, 0, nullptr});
 }
 

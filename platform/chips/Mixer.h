@@ -7,6 +7,7 @@
 // those changes at exactly that sample, so music keeps its rhythm however the game thread jitters.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     void dacPlay(Nanos t, Nanos periodNanos, std::vector<uint8_t> samples);
     void dacStop(Nanos t);                 // the DSP halted or was reset
     void dacSpeaker(Nanos t, bool on);     // D1h/D3h: the DAC's output stage
+    // Sees every register write as it arrives, for tools that record what the chip was given.
+    using OplTap = std::function<void(Nanos t, uint8_t reg, uint8_t value)>;
+    void setOplTap(OplTap tap) { oplTap_ = std::move(tap); }
 
     // --- the renderer ---
     // The next frames of output. Sample n stands for machine time n / kSampleRate (plus the
@@ -64,6 +68,7 @@ private:
     uint64_t firstSampleAtOrAfter(Nanos t) const;
     int16_t couple(int mixed);  // the AC-coupled output stage
 
+    OplTap oplTap_;
     mutable std::mutex mutex_;
     std::deque<Event> incoming_;   // guarded by mutex_
     std::deque<Event> pending_;    // the renderer's own, in time order

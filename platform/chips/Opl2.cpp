@@ -304,66 +304,136 @@ int Opl2::segmentLevel(const Operator& o) const {
 }
 
 namespace {
+
 inline int limitAttenuation(int att) { return att > opl2::kEnvelopeMax ? opl2::kEnvelopeMax : att; }
+
+// Samples from counter on until the envelope has work again: its slots fall on multiples of
+// stepMask + 1. A held envelope (mask all ones) has none within any segment.
+inline size_t samplesUntilDue(uint32_t stepMask, uint32_t counter) {
+    return stepMask == ~0u ? Opl2::kMaxSegment : size_t((0u - counter) & stepMask);
+}
+
 }  // namespace
 
-// A channel's two operators over one segment, added into acc. The modulator feeds itself back
-// by the sum of its last two outputs shifted right by 9 − FB, and then either modulates the
-// carrier's phase or (connection 1) sounds beside it. The bass drum is such a pair counted
-// twice, but with connection 1 only its carrier sounds.
-template <bool BassDrum>
-void Opl2::renderPair(int channel, int32_t* acc, size_t len) {
+// One sounding channel's pair while a segment renders. The masks stand in for branches: the
+// modulator feeds itself back by the sum of its last two outputs shifted right by 9 − FB
+// (feedbackMask 0 when FB is 0), and then either modulates the carrier's phase (modulation all
+// ones) or, with connection 1, sounds beside it (beside all ones). The bass drum is such a pair
+// counted twice (outShift 1), but with connection 1 only its carrier sounds.
+struct Opl2::Lane {
+    const uint16_t* mWave;
+    const uint16_t* cWave;
+    uint32_t mStep, cStep;
+    uint32_t mPhase, cPhase;
+    int mAtt, cAtt;
+    int h0, h1;
+    int feedbackShift, feedbackMask;
+    uint32_t modulation;
+    int beside, outShift;
+    int mLevel, cLevel;
+    int channel;
+    bool last;  // both envelopes ran out at this sample: it is the channel's last
+};
+
+Opl2::Lane Opl2::makeLane(int channel, bool bassDrum) {
     Channel& ch = channels_[size_t(channel)];
     Operator& m = op(channel, 0);
     Operator& c = op(channel, 1);
-    if (m.env.stage() == Stage::Off && c.env.stage() == Stage::Off) {
-        ch.history[0] = ch.history[1] = 0;
-        return;
-    }
-    const uint32_t mStep = segmentStep(m, ch), cStep = segmentStep(c, ch);
     const int mLevel = segmentLevel(m), cLevel = segmentLevel(c);
-    const uint16_t* mWave = m.wave;
-    const uint16_t* cWave = c.wave;
-    const bool additive = ch.additive;
-    const int feedbackShift = 9 - ch.feedback;
-    const bool feedback = ch.feedback != 0;
-    int mAtt = limitAttenuation(m.env.level() + mLevel);
-    int cAtt = limitAttenuation(c.env.level() + cLevel);
-    uint32_t mPhase = m.phase, cPhase = c.phase;
-    int h0 = ch.history[0], h1 = ch.history[1];
-    for (size_t i = 0; i < len; ++i) {
-        const uint32_t counter = segmentStart_ + uint32_t(i);
-        bool stepped = false;
-        if (m.env.due(counter)) {
-            m.env.step(counter);
-            mAtt = limitAttenuation(m.env.level() + mLevel);
-            stepped = true;
+    const bool fm = !ch.additive;
+    return Lane{m.wave, c.wave, segmentStep(m, ch), segmentStep(c, ch), m.phase, c.phase,
+                limitAttenuation(m.env.level() + mLevel), limitAttenuation(c.env.level() + cLevel),
+                ch.history[0], ch.history[1], 9 - ch.feedback, ch.feedback ? -1 : 0,
+                fm ? ~0u : 0u, (!fm && !bassDrum) ? -1 : 0, bassDrum ? 1 : 0, mLevel, cLevel,
+                channel, false};
+}
+
+void Opl2::storeLane(const Lane& l) {
+    Channel& ch = channels_[size_t(l.channel)];
+    op(l.channel, 0).phase = l.mPhase;
+    op(l.channel, 1).phase = l.cPhase;
+    ch.history[0] = int16_t(l.h0);
+    ch.history[1] = int16_t(l.h1);
+}
+
+// Samples from..to-1 of every lane, none of whose envelopes step meanwhile. The lanes are
+// worked sample by sample, so that the feedback chains of different channels overlap.
+void Opl2::renderLanes(Lane* lanes, size_t count, int32_t* __restrict acc, size_t from, size_t to) {
+    const int16_t* const exp = exp_;
+    for (size_t i = from; i < to; ++i) {
+        int sum = 0;
+        for (size_t j = 0; j < count; ++j) {
+            Lane& l = lanes[j];
+            const uint32_t pm = l.mPhase >> 9, pc = l.cPhase >> 9;
+            l.mPhase = (l.mPhase + l.mStep) & 0x7FFFF;
+            l.cPhase = (l.cPhase + l.cStep) & 0x7FFFF;
+            const int fb = ((l.h0 + l.h1) >> l.feedbackShift) & l.feedbackMask;
+            const int mod = opl2::operatorOutput(exp, l.mWave, pm + uint32_t(fb), l.mAtt);
+            l.h1 = l.h0;
+            l.h0 = mod;
+            const int car = opl2::operatorOutput(exp, l.cWave, pc + (uint32_t(mod) & l.modulation), l.cAtt);
+            sum += (car + (mod & l.beside)) << l.outShift;
         }
-        if (c.env.due(counter)) {
-            c.env.step(counter);
-            cAtt = limitAttenuation(c.env.level() + cLevel);
-            stepped = true;
-        }
-        const uint32_t pm = mPhase >> 9, pc = cPhase >> 9;
-        mPhase = (mPhase + mStep) & 0x7FFFF;
-        cPhase = (cPhase + cStep) & 0x7FFFF;
-        const int fb = feedback ? (h0 + h1) >> feedbackShift : 0;
-        const int mod = opl2::operatorOutput(exp_, mWave, pm + uint32_t(fb), mAtt);
-        h1 = h0;
-        h0 = mod;
-        const int car = opl2::operatorOutput(exp_, cWave, additive ? pc : pc + uint32_t(mod), cAtt);
-        if constexpr (BassDrum) acc[i] += 2 * car;
-        else acc[i] += additive ? mod + car : car;
-        // Once both envelopes have run out the channel falls silent and stops its phases.
-        if (stepped && m.env.stage() == Stage::Off && c.env.stage() == Stage::Off) {
-            h0 = h1 = 0;
-            break;
-        }
+        acc[i] += sum;
     }
-    m.phase = mPhase;
-    c.phase = cPhase;
-    ch.history[0] = int16_t(h0);
-    ch.history[1] = int16_t(h1);
+}
+
+// The channels that sound as operator pairs, over one segment, added into acc: in stretches
+// between the samples where any of their envelopes steps.
+void Opl2::renderPairs(int32_t* acc, size_t len) {
+    Lane lanes[9];
+    size_t count = 0;
+    const int melodic = rhythm_ ? 6 : 9;
+    for (int c = 0; c < (rhythm_ ? 7 : 9); ++c) {
+        if (op(c, 0).env.stage() == Stage::Off && op(c, 1).env.stage() == Stage::Off) {
+            channels_[size_t(c)].history[0] = channels_[size_t(c)].history[1] = 0;
+            continue;
+        }
+        lanes[count++] = makeLane(c, c >= melodic);
+    }
+    for (size_t i = 0; i < len && count > 0;) {
+        const uint32_t counter = segmentStart_ + uint32_t(i);
+        size_t until = kMaxSegment;
+        bool anyLast = false;
+        for (size_t j = 0; j < count; ++j) {
+            Lane& l = lanes[j];
+            Operator& m = op(l.channel, 0);
+            Operator& c = op(l.channel, 1);
+            bool stepped = false;
+            if (m.env.due(counter)) {
+                m.env.step(counter);
+                l.mAtt = limitAttenuation(m.env.level() + l.mLevel);
+                stepped = true;
+            }
+            if (c.env.due(counter)) {
+                c.env.step(counter);
+                l.cAtt = limitAttenuation(c.env.level() + l.cLevel);
+                stepped = true;
+            }
+            // Once both envelopes have run out, this sample is the channel's last: it falls
+            // silent and its phases stop.
+            l.last = stepped && m.env.stage() == Stage::Off && c.env.stage() == Stage::Off;
+            anyLast |= l.last;
+            until = std::min({until, samplesUntilDue(m.env.stepMask(), counter + 1),
+                              samplesUntilDue(c.env.stepMask(), counter + 1)});
+        }
+        const size_t end = anyLast ? i + 1 : std::min(len, i + 1 + until);
+        renderLanes(lanes, count, acc, i, end);
+        if (anyLast) {
+            size_t kept = 0;
+            for (size_t j = 0; j < count; ++j) {
+                if (lanes[j].last) {
+                    lanes[j].h0 = lanes[j].h1 = 0;
+                    storeLane(lanes[j]);
+                } else {
+                    lanes[kept++] = lanes[j];
+                }
+            }
+            count = kept;
+        }
+        i = end;
+    }
+    for (size_t j = 0; j < count; ++j) storeLane(lanes[j]);
 }
 
 // Hi-hat, snare, tom-tom and cymbal over one segment, each counted twice. They have no
@@ -420,12 +490,8 @@ void Opl2::renderPercussion(int32_t* acc, size_t len) {
 
 void Opl2::renderSegment(int16_t* out, size_t len) {
     int32_t acc[kMaxSegment] = {};
-    int melodic = rhythm_ ? 6 : 9;
-    for (int c = 0; c < melodic; ++c) renderPair<false>(c, acc, len);
-    if (rhythm_) {
-        renderPair<true>(6, acc, len);
-        renderPercussion(acc, len);
-    }
+    renderPairs(acc, len);
+    if (rhythm_) renderPercussion(acc, len);
     for (size_t i = 0; i < len; ++i) out[i] = dacQuantize(std::clamp(acc[i], -32768, 32767));
 }
 

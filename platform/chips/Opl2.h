@@ -28,6 +28,10 @@ public:
     int16_t generate();                       // the next output sample
     int activeOperators() const;              // operators whose envelope has not run out
 
+    // The samples of one segment share the LFOs' positions and the timers' state, so every
+    // operator's phase step and level are worked out once for all of them.
+    static constexpr size_t kMaxSegment = 64;
+
 private:
     struct Channel {
         uint16_t fnum = 0;      // 10 bits, A0h and B0h bits 1-0
@@ -38,10 +42,6 @@ private:
         bool additive = false;  // C0h bit 0: both operators sound
         int16_t history[2] = {0, 0};  // the modulator's last two outputs, for feedback
     };
-    // The samples of one segment share the LFOs' positions and the timers' state, so every
-    // operator's phase step and level are worked out once for all of them.
-    static constexpr size_t kMaxSegment = 64;
-
     opl2::Operator& op(int channel, int which) { return ops_[std::size_t(2 * channel + which)]; }
     void writeOperatorRegister(uint8_t reg, uint8_t value);
     void updateFrequency(int channel);
@@ -58,8 +58,11 @@ private:
     int vibratoOffset(int fnum) const;
     uint32_t segmentStep(const opl2::Operator& o, const Channel& ch) const;
     int segmentLevel(const opl2::Operator& o) const;
-    template <bool BassDrum>
-    void renderPair(int channel, int32_t* acc, size_t len);
+    struct Lane;
+    Lane makeLane(int channel, bool bassDrum);
+    void storeLane(const Lane& lane);
+    void renderLanes(Lane* lanes, size_t count, int32_t* acc, size_t from, size_t to);
+    void renderPairs(int32_t* acc, size_t len);
     void renderPercussion(int32_t* acc, size_t len);
 
     const int16_t* exp_;       // the shared exponent table

@@ -436,55 +436,65 @@ void Opl2::renderPairs(int32_t* acc, size_t len) {
     for (size_t j = 0; j < count; ++j) storeLane(lanes[j]);
 }
 
-// Hi-hat, snare, tom-tom and cymbal over one segment, each counted twice. They have no
-// modulation input; hi-hat, snare and cymbal take their phase from bits of the hi-hat's and the
-// cymbal's phase generators and the noise, so those generators run even while silent.
-void Opl2::renderPercussion(int32_t* acc, size_t len) {
-    struct Drum {
-        Operator* o;
-        uint32_t step;
-        int level, att;
-        bool sounds() const { return o->env.stage() != Stage::Off; }
-    };
-    Drum hh{&op(7, 0), segmentStep(op(7, 0), channels_[7]), segmentLevel(op(7, 0)), 0};
-    Drum sd{&op(7, 1), segmentStep(op(7, 1), channels_[7]), segmentLevel(op(7, 1)), 0};
-    Drum tt{&op(8, 0), segmentStep(op(8, 0), channels_[8]), segmentLevel(op(8, 0)), 0};
-    Drum cy{&op(8, 1), segmentStep(op(8, 1), channels_[8]), segmentLevel(op(8, 1)), 0};
-    Drum* drums[4] = {&hh, &sd, &tt, &cy};
-    for (Drum* d : drums) d->att = limitAttenuation(d->o->env.level() + d->level);
-    uint32_t noise = noise_;
-    for (size_t i = 0; i < len; ++i) {
-        const uint32_t counter = segmentStart_ + uint32_t(i);
-        for (Drum* d : drums)
-            if (d->sounds() && d->o->env.due(counter)) {
-                d->o->env.step(counter);
-                d->att = limitAttenuation(d->o->env.level() + d->level);
-            }
-        const uint32_t h = hh.o->phase >> 9, t = cy.o->phase >> 9, tom = tt.o->phase >> 9;
-        for (Drum* d : drums) d->o->phase = (d->o->phase + d->step) & 0x7FFFF;
-        const uint32_t hhNoise = bit(noise, kHiHatNoiseBit), sdNoise = bit(noise, kSnareNoiseBit);
-        noise = noiseStep9(noiseStep9(noise));
-
-        // Sources disagree on the middle term; h3 alone (not h3 ⊕ t5) is what the die-level
-        // models and the measured chips show, and it gives the cymbal its brighter, denser
-        // spectrum.
-        const uint32_t x = (bit(h, 2) ^ bit(h, 7)) | bit(h, 3) | (bit(t, 3) ^ bit(t, 5));
-        int out = 0;
-        if (hh.sounds()) {
-            uint32_t phase = (x << 9) | ((x ^ hhNoise) ? 0xD0 : 0x34);
-            out += opl2::operatorOutput(exp_, hh.o->wave, phase, hh.att);
-        }
-        if (sd.sounds()) {
-            uint32_t phase = (bit(h, 8) << 9) | ((bit(h, 8) ^ sdNoise) << 8);
-            out += opl2::operatorOutput(exp_, sd.o->wave, phase, sd.att);
-        }
-        if (tt.sounds()) out += opl2::operatorOutput(exp_, tt.o->wave, tom, tt.att);
-        if (cy.sounds()) {
-            uint32_t phase = (x << 9) | 0x100;
-            out += opl2::operatorOutput(exp_, cy.o->wave, phase, cy.att);
-        }
-        acc[i] += 2 * out;
+// Hi-hat, snare, tom-tom and cymbal over one segment, each counted twice, in stretches between
+// the samples where any of their envelopes steps. They have no modulation input; hi-hat, snare
+// and cymbal take their phase from bits of the hi-hat's and the cymbal's phase generators and
+// the noise, so those generators run even while silent.
+void Opl2::renderPercussion(int32_t* __restrict acc, size_t len) {
+    Operator* const drums[4] = {&op(7, 0), &op(7, 1), &op(8, 0), &op(8, 1)};  // hh sd tt cy
+    const Channel* const channelOf[4] = {&channels_[7], &channels_[7], &channels_[8], &channels_[8]};
+    uint32_t step[4], phase[4];
+    int level[4], att[4], mask[4];
+    for (int d = 0; d < 4; ++d) {
+        step[d] = segmentStep(*drums[d], *channelOf[d]);
+        phase[d] = drums[d]->phase;
+        level[d] = segmentLevel(*drums[d]);
+        att[d] = limitAttenuation(drums[d]->env.level() + level[d]);
     }
+    const uint16_t* const hhWave = drums[0]->wave;
+    const uint16_t* const sdWave = drums[1]->wave;
+    const uint16_t* const ttWave = drums[2]->wave;
+    const uint16_t* const cyWave = drums[3]->wave;
+    const int16_t* const exp = exp_;
+    uint32_t noise = noise_;
+    for (size_t i = 0; i < len;) {
+        const uint32_t counter = segmentStart_ + uint32_t(i);
+        size_t until = kMaxSegment;
+        for (int d = 0; d < 4; ++d) {
+            opl2::Envelope& env = drums[d]->env;
+            if (env.stage() == Stage::Off) {
+                mask[d] = 0;
+                continue;
+            }
+            if (env.due(counter)) {
+                env.step(counter);
+                att[d] = limitAttenuation(env.level() + level[d]);
+            }
+            mask[d] = env.stage() == Stage::Off ? 0 : -1;
+            until = std::min(until, samplesUntilDue(env.stepMask(), counter + 1));
+        }
+        const size_t end = std::min(len, i + 1 + until);
+        for (; i < end; ++i) {
+            const uint32_t h = phase[0] >> 9, t = phase[3] >> 9, tom = phase[2] >> 9;
+            for (int d = 0; d < 4; ++d) phase[d] = (phase[d] + step[d]) & 0x7FFFF;
+            const uint32_t hhNoise = bit(noise, kHiHatNoiseBit), sdNoise = bit(noise, kSnareNoiseBit);
+            noise = noiseStep9(noiseStep9(noise));
+
+            // Sources disagree on the middle term; h3 alone (not h3 ⊕ t5) is what the die-level
+            // models and the measured chips show, and it gives the cymbal its brighter, denser
+            // spectrum.
+            const uint32_t x = (bit(h, 2) ^ bit(h, 7)) | bit(h, 3) | (bit(t, 3) ^ bit(t, 5));
+            const uint32_t hhPhase = (x << 9) | ((x ^ hhNoise) ? 0xD0 : 0x34);
+            const uint32_t sdPhase = (bit(h, 8) << 9) | ((bit(h, 8) ^ sdNoise) << 8);
+            const uint32_t cyPhase = (x << 9) | 0x100;
+            const int out = (opl2::operatorOutput(exp, hhWave, hhPhase, att[0]) & mask[0]) +
+                            (opl2::operatorOutput(exp, sdWave, sdPhase, att[1]) & mask[1]) +
+                            (opl2::operatorOutput(exp, ttWave, tom, att[2]) & mask[2]) +
+                            (opl2::operatorOutput(exp, cyWave, cyPhase, att[3]) & mask[3]);
+            acc[i] += 2 * out;
+        }
+    }
+    for (int d = 0; d < 4; ++d) drums[d]->phase = phase[d];
     noise_ = noise;
 }
 

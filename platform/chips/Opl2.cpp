@@ -207,7 +207,7 @@ void Opl2::generate(int16_t* out, size_t n) {
     while (n > 0) {
         size_t len = beginSegment(n);
         renderSegment(out, len);
-        counter_ += len - 1;
+        advanceClocks(len - 1);
         out += len;
         n -= len;
     }
@@ -238,7 +238,24 @@ size_t Opl2::beginSegment(size_t n) {
         tickTimer1Csm();
         return 1;
     }
-    size_t len = std::min<size_t>(n, kTremoloStepSamples - counter_ % kTremoloStepSamples);
+    // An LFO step ends the segment only where an operator that is heard (or, for vibrato, whose
+    // phase runs) follows that LFO.
+    bool tremolo = false, vibrato = false;
+    auto follows = [&](const Operator& o, bool heard) {
+        tremolo |= heard && o.am();
+        vibrato |= o.vib();
+    };
+    for (int c = 0; c < (rhythm_ ? 7 : 9); ++c) {
+        const Operator &m = op(c, 0), &k = op(c, 1);
+        if (m.env.stage() == Stage::Off && k.env.stage() == Stage::Off) continue;
+        follows(m, m.env.stage() != Stage::Off);
+        follows(k, k.env.stage() != Stage::Off);
+    }
+    if (rhythm_)
+        for (int o = 14; o < 18; ++o) follows(ops_[size_t(o)], ops_[size_t(o)].env.stage() != Stage::Off);
+    size_t len = std::min(n, kMaxSegment);
+    if (tremolo) len = std::min<size_t>(len, kTremoloStepSamples - counter_ % kTremoloStepSamples);
+    if (vibrato) len = std::min<size_t>(len, kVibratoStepSamples - counter_ % kVibratoStepSamples);
     advanceTimer1(len);
     return len;
 }
@@ -269,6 +286,12 @@ void Opl2::tickTimer1Csm() {
 
 // n samples of a silent chip: the clocks and LFOs move on as if they had been rendered.
 void Opl2::skipSilence(size_t n) {
+    advanceTimer1(n);
+    advanceClocks(n);
+}
+
+// The envelope clock and the LFOs moved on by n samples at once.
+void Opl2::advanceClocks(size_t n) {
     uint64_t from = counter_, to = counter_ + n;
     uint64_t tremoloSteps = to / kTremoloStepSamples - from / kTremoloStepSamples;
     if (tremoloSteps > 0) {
@@ -278,7 +301,6 @@ void Opl2::skipSilence(size_t n) {
         vibratoPos_ = (vibratoPos_ - 1) & 7;
     }
     vibratoPos_ = int((uint64_t(vibratoPos_) + to / kVibratoStepSamples - from / kVibratoStepSamples) & 7);
-    advanceTimer1(n);
     counter_ = to;
 }
 
@@ -499,7 +521,8 @@ void Opl2::renderPercussion(int32_t* __restrict acc, size_t len) {
 }
 
 void Opl2::renderSegment(int16_t* out, size_t len) {
-    int32_t acc[kMaxSegment] = {};
+    int32_t acc[kMaxSegment];
+    std::fill_n(acc, len, 0);
     renderPairs(acc, len);
     if (rhythm_) renderPercussion(acc, len);
     for (size_t i = 0; i < len; ++i) out[i] = dacQuantize(std::clamp(acc[i], -32768, 32767));

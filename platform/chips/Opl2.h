@@ -29,8 +29,9 @@ public:
     int activeOperators() const;              // operators whose envelope has not run out
 
     // The samples of one segment share the LFOs' positions and the timers' state, so every
-    // operator's phase step and level are worked out once for all of them.
-    static constexpr size_t kMaxSegment = 64;
+    // operator's phase step and level are worked out once for all of them. A segment ends at
+    // the next tremolo step (64 samples) or vibrato step (1,024) where an operator follows it.
+    static constexpr size_t kMaxSegment = 1024;
 
 private:
     struct Channel {
@@ -54,6 +55,7 @@ private:
     void tickTimer1Csm();
     void pulseCsmKeys();
     void skipSilence(size_t n);
+    void advanceClocks(size_t n);
     void renderSegment(int16_t* out, size_t len);
     int vibratoOffset(int fnum) const;
     uint32_t segmentStep(const opl2::Operator& o, const Channel& ch) const;

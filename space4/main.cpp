@@ -143,7 +143,8 @@ int runHeadless(const platform::Options& options) {
     else clock = std::make_unique<platform::VirtualClock>();
 
     std::unique_ptr<platform::Mixer> mixer;
-    if (!options.audioOut.empty() && !options.nosound) {
+    // Without a sound card the mixer hears nothing, so the WAV holds the run's silence.
+    if (!options.audioOut.empty()) {
         mixer = std::make_unique<platform::Mixer>();
         if (!console.recordAudio(*mixer, options.audioOut, &error)) {
             std::fprintf(stderr, "space4: cannot write audio to %s: %s\n", options.audioOut.c_str(), error.c_str());
@@ -155,7 +156,7 @@ int runHeadless(const platform::Options& options) {
     config.dataDir = options.dataDir;
     config.driveC = options.driveC;
     config.soundHardware = !options.nosound;
-    config.mixer = mixer.get();
+    config.mixer = options.nosound ? nullptr : mixer.get();
     config.sbPort = options.sbPort;
     config.sbIrq = options.sbIrq;
     auto pcOwner = std::make_unique<platform::Pc>(*clock, console, trace, config);
@@ -217,7 +218,7 @@ int runWindowed(const platform::Options& options) {
     config.dataDir = options.dataDir;
     config.driveC = options.driveC;
     config.soundHardware = mixer != nullptr;
-    config.mixer = mixer.get();
+    config.mixer = options.nosound ? nullptr : mixer.get();
     config.sbPort = options.sbPort;
     config.sbIrq = options.sbIrq;
     const auto pc = std::make_unique<platform::Pc>(clock, *console, trace, config);

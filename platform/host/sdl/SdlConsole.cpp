@@ -250,7 +250,7 @@ void SdlConsole::setPaused(bool paused) {
 }
 
 void SdlConsole::updateTitle() {
-    const std::string title = paused_ ? options_.title + " \xE2\x80\x94 paused (Pause to go on)" : options_.title;
+    const std::string title = paused_ ? options_.title + " - paused (press Pause to go on)" : options_.title;
     SDL_SetWindowTitle(window_, title.c_str());
 }
 

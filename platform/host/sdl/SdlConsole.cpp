@@ -44,7 +44,10 @@ bool showsPictures(const char* driver) {
     if (asked && SDL_strcasecmp(asked, driver) == 0) return true;
     for (const char* blind : {"offscreen", "dummy", "evdev"}) {
         if (SDL_strcasecmp(driver, blind) == 0) {
-            SDL_SetError("only SDL's %s video driver is available", driver);
+            if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+                SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+            else
+                SDL_SetError("the display named by DISPLAY or WAYLAND_DISPLAY could not be opened");
             return false;
         }
     }

@@ -67,11 +67,12 @@ void define(CLI::App& app, Options& o, RawValues& raw) {
     app.add_option("--audio-out", o.audioOut, "headless: all sound as a WAV file")->configurable(false)->type_name("FILE");
 }
 
-bool isHeadlessRun(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--headless" || a == "--realtime") return true;
-    }
+// Whether any of these arguments stands on the command line (before it is parsed, so that the
+// config file to read can be chosen).
+bool anyOf(int argc, char** argv, std::initializer_list<std::string_view> names) {
+    for (int i = 1; i < argc; ++i)
+        for (std::string_view name : names)
+            if (argv[i] == name) return true;
     return false;
 }
 
@@ -138,9 +139,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     RawValues raw;
     CLI::App app{"space4", "space4"};
     define(app, o, raw);
-    const bool headless = isHeadlessRun(argc, argv);
+    const bool headless = anyOf(argc, argv, {"--headless", "--realtime"});
     const fs::path userFile = headless ? fs::path() : defaultConfigFile();
-    if (!userFile.empty()) {
+    // Asking for the help or the version leaves the player's folders alone.
+    if (!userFile.empty() && !anyOf(argc, argv, {"-h", "--help", "--version"})) {
         std::error_code ec;
         if (!fs::exists(userFile, ec)) {
             std::string why;

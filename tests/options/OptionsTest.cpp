@@ -121,6 +121,15 @@ TEST(Options, TheWindowMakesItsConfigFileWithTheDefaults) {
     EXPECT_EQ(p.options.sbIrq, 7);
 }
 
+TEST(Options, HelpAndVersionMakeNoConfigFile) {
+    for (const char* ask : {"--help", "--version"}) {
+        const fs::path home = testing_support::freshFolder("cfg");
+        const Parsed p = parse({ask}, home);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_FALSE(fs::exists(home / "space4")) << ask;
+    }
+}
+
 TEST(Options, TheCommandLineWinsOverTheFile) {
     const fs::path home = testing_support::freshFolder("cfg");
     fs::create_directories(home / "space4");

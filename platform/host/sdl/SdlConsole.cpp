@@ -128,6 +128,7 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     c->screenshotFolder_ =
         options.screenshotFolder.empty() ? defaultScreenshotFolder() : options.screenshotFolder;
     SDL_ShowWindow(c->window_);
+    c->events_ = std::make_unique<EventGate>(c->window_);
     if (options.fullscreen) c->toggleFullscreen();
     SDL_StartTextInput();
     c->repaintAll();  // black at once, not whatever the window held
@@ -178,8 +179,9 @@ void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     if (!force && pumpedOnce_ && now - pumpedAt_ < kPumpInterval && now >= pumpedAt_) return;
     pumpedOnce_ = true;
     pumpedAt_ = now;
-    // One trip to the window system, then the queue drained without another.
-    SDL_PumpEvents();
+    // One look at the connection; one trip to the window system only if it has something, then
+    // the queue drained without another.
+    if (!events_ || events_->mayHaveEvents()) SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, frame);
 }

@@ -15,6 +15,7 @@
 
 #include "platform/host/sdl/DirtyRows.h"
 #include "platform/host/sdl/WindowFit.h"
+#include "platform/host/sdl/WindowManager.h"
 #include "platform/kits/Console.h"
 
 struct SDL_Window;
@@ -82,6 +83,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Surface* picture_ = nullptr;  // the converted picture, in the window surface's format
+    std::unique_ptr<EventGate> events_;
     std::filesystem::path screenshotFolder_;
 
     // Keys typed while the game was not reading the keyboard (during a present), as the

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
 
 #if SPACE4_HAVE_X11
 #include <X11/Xatom.h>
@@ -29,6 +30,30 @@ bool windowManagerRunning(SDL_Window* window) {
     return announced;
 #else
     (void)window;
+    return true;
+#endif
+}
+
+EventGate::EventGate(SDL_Window* window) {
+#if SPACE4_HAVE_X11 && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        display_ = info.info.x11.display;
+        fd_ = ConnectionNumber(info.info.x11.display);
+    }
+#else
+    (void)window;
+#endif
+}
+
+bool EventGate::mayHaveEvents() const {
+#if SPACE4_HAVE_X11 && defined(SDL_VIDEO_DRIVER_X11)
+    if (!display_) return true;
+    if (XEventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0) return true;
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, 0) != 0;  // readable, or an error SDL should see
+#else
     return true;
 #endif
 }

@@ -31,12 +31,13 @@ Use measure(const Xvfb& x, pid_t game, int seconds) {
     return {(cpuSeconds(game) - g0) / wall, (cpuSeconds(x.pid()) - x0) / wall};
 }
 
-double headlessMap(int seconds, bool sound) {
-    const std::string keys = "a b c d <wait " + std::to_string((seconds + 3) * 60) + ">";
-    std::vector<std::string> args = {SPACE4_BINARY, "--headless", "--realtime", "--seed", "1", "--keys", keys};
+// The same screen on the headless host's real clock: the game's own cost, without a window.
+double headless(const std::string& keys, int seconds, bool sound) {
+    const std::string script = keys + " <wait " + std::to_string((seconds + 4) * 60) + ">";
+    std::vector<std::string> args = {SPACE4_BINARY, "--headless", "--realtime", "--seed", "1", "--keys", script};
     if (!sound) args.push_back("--nosound");
     const pid_t pid = spawn(args, {});
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     const double c0 = cpuSeconds(pid);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -86,9 +87,14 @@ int main(int argc, char** argv) {
         game.key("Escape", 1500ms);
         report("quit prompt", 0.005);
     }
+    // The headless host sleeps and polls as the window does but renders no sound and shows
+    // nothing: the floor under the figures above.
     for (bool sound : {true, false})
-        std::printf("for scale: headless --realtime on the map, %s: %.2f%%\n", sound ? "music" : "no sound",
-                    100 * headlessMap(seconds, sound));
+        for (const auto& [screen, keys] : {std::pair<const char*, const char*>{"title", ""},
+                                           {"galactic map", "a b c d"},
+                                           {"ship's view", "a b c d <space>"}})
+            std::printf("for scale: headless --realtime, %s, %s: %.2f%%\n", screen,
+                        sound ? "music not rendered" : "no sound card", 100 * headless(keys, seconds, sound));
     std::filesystem::remove_all(home);
     std::printf("targets: %s\n", ok ? "met" : "NOT met");
     return ok ? 0 : 1;

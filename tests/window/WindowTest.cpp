@@ -151,6 +151,19 @@ TEST(Window, ClosingTheWindowQuits) {
     EXPECT_EQ(*status, 0);
 }
 
+TEST(Window, TerminatingTheProgramEndsItAsQuittingDoes) {
+    NEED_TOOLS();
+    const fs::path home = testing_support::freshFolder("window");
+    Xvfb x;
+    WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c").string()}, home.string());
+    ASSERT_TRUE(game.waitForWindow());
+    std::this_thread::sleep_for(500ms);
+    kill(game.pid(), SIGTERM);
+    const auto status = game.waitForExit(10s);
+    ASSERT_TRUE(status) << "SIGTERM did not end the program";
+    EXPECT_EQ(*status, 0);
+}
+
 TEST(Window, TheConfigFileIsRead) {
     NEED_TOOLS();
     const fs::path home = testing_support::freshFolder("window");

@@ -180,8 +180,13 @@ void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     pumpedOnce_ = true;
     pumpedAt_ = now;
     // One look at the connection; one trip to the window system only if it has something, then
-    // the queue drained without another.
-    if (!events_ || events_->mayHaveEvents()) SDL_PumpEvents();
+    // the queue drained without another. SDL turns signals (SIGINT, SIGTERM) into quit events
+    // only while it pumps, so it pumps at least once a retrace whatever the connection says.
+    const bool due = now - fullPumpAt_ >= kRetracePeriod || now < fullPumpAt_;
+    if (due || !events_ || events_->mayHaveEvents()) {
+        SDL_PumpEvents();
+        fullPumpAt_ = now;
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, frame);
 }

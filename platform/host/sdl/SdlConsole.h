@@ -95,6 +95,7 @@ private:
     uint64_t presentedSerial_ = 0;  // the frame last shown
     Nanos presentedAt_ = 0;
     Nanos pumpedAt_ = 0;
+    Nanos fullPumpAt_ = 0;
     bool pumpedOnce_ = false;
     bool videoUp_ = false;
     bool fullscreen_ = false;

@@ -33,6 +33,15 @@ bool headlessScreenshot(const fs::path& home, const std::string& script, const f
     return std::system(cmd.c_str()) == 0;
 }
 
+// The game on x with seed 1, its window up and given the keyboard; null if it never opened.
+std::unique_ptr<WindowGame> openGame(const Xvfb& x, const fs::path& home) {
+    auto game = std::make_unique<WindowGame>(x, std::vector<std::string>{"--seed", "1", "--drive-c", (home / "c").string()},
+                                             home.string());
+    if (!game->waitForWindow()) return nullptr;
+    std::this_thread::sleep_for(500ms);  // past the first frames
+    return game;
+}
+
 // X keysyms for xdotool beside the same keys in the key-script language.
 struct Step {
     const char* keysym;
@@ -93,9 +102,9 @@ TEST(Window, AltEnterAndF11ToggleFullscreenEveryTime) {
 
     // No window manager runs on this display: fullscreen is the game's own doing.
     Xvfb x(1920, 1080);
-    WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c").string()}, home.string());
-    ASSERT_TRUE(game.waitForWindow());
-    std::this_thread::sleep_for(500ms);
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
+    WindowGame& game = *started;
     const auto windowed = game.geometry();
     ASSERT_TRUE(windowed);
     EXPECT_EQ((*windowed)[2], 1280);
@@ -122,9 +131,9 @@ TEST(Window, ThePauseKeyHoldsTheGameAndItsKeys) {
     ASSERT_TRUE(headlessScreenshot(home, "", title));
 
     Xvfb x;
-    WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c").string()}, home.string());
-    ASSERT_TRUE(game.waitForWindow());
-    std::this_thread::sleep_for(800ms);
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
+    WindowGame& game = *started;
     game.key("Pause");
     EXPECT_NE(x.xdotool("getwindowname " + game.window()).find("paused"), std::string::npos);
     game.key("a");  // a paused machine has no keyboard: the title stays
@@ -142,9 +151,9 @@ TEST(Window, ClosingTheWindowQuits) {
     NEED_TOOLS();
     const fs::path home = testing_support::freshFolder("window");
     Xvfb x;
-    WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c").string()}, home.string());
-    ASSERT_TRUE(game.waitForWindow());
-    std::this_thread::sleep_for(500ms);
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
+    WindowGame& game = *started;
     game.close();
     const auto status = game.waitForExit(10s);
     ASSERT_TRUE(status) << "the program did not end";
@@ -155,9 +164,9 @@ TEST(Window, TerminatingTheProgramEndsItAsQuittingDoes) {
     NEED_TOOLS();
     const fs::path home = testing_support::freshFolder("window");
     Xvfb x;
-    WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c").string()}, home.string());
-    ASSERT_TRUE(game.waitForWindow());
-    std::this_thread::sleep_for(500ms);
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
+    WindowGame& game = *started;
     kill(game.pid(), SIGTERM);
     const auto status = game.waitForExit(10s);
     ASSERT_TRUE(status) << "SIGTERM did not end the program";
@@ -170,9 +179,9 @@ TEST(Window, TheConfigFileIsRead) {
     fs::create_directories(home / "config" / "space4");
     std::ofstream(home / "config" / "space4" / "space4.ini") << "fullscreen = true\n";
     Xvfb x(1600, 1200);
-    WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c").string()}, home.string());
-    ASSERT_TRUE(game.waitForWindow());
-    std::this_thread::sleep_for(500ms);
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
+    WindowGame& game = *started;
     const auto g = game.geometry();
     ASSERT_TRUE(g);
     EXPECT_EQ(*g, (std::array<int, 4>{0, 0, 1600, 1200}));
@@ -182,8 +191,8 @@ TEST(Window, AFreshPlayerGetsAConfigFileWithTheDefaults) {
     NEED_TOOLS();
     const fs::path home = testing_support::freshFolder("window");
     Xvfb x;
-    WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c").string()}, home.string());
-    ASSERT_TRUE(game.waitForWindow());
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
     const fs::path file = home / "config" / "space4" / "space4.ini";
     ASSERT_TRUE(fs::exists(file));
     std::ifstream in(file);

@@ -148,11 +148,14 @@ public:
                const std::string& output = "/dev/null")
         : x_(x) {
         args.insert(args.begin(), SPACE4_BINARY);
-        pid_ = spawn(args,
-                     {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
-                      "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
-                      "XDG_PICTURES_DIR=" + home, "HOME=" + home},
-                     -1, output);
+        std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
+                                        "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
+                                        "XDG_PICTURES_DIR=" + home, "HOME=" + home};
+        // In a sanitizer build, Xlib's and SDL's own allocations kept until exit would count as
+        // leaks and fail the run; the game's own leaks are caught by the headless tests.
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            env.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
+        pid_ = spawn(args, env, -1, output);
     }
     ~WindowGame() { stop(pid_); }
     WindowGame(const WindowGame&) = delete;

@@ -152,16 +152,23 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     CLI::Option* config = app.set_config("--config", userFile.string(), "the settings file");
     app.allow_config_extras(CLI::config_extras_mode::error);
+    // A bad value may stand in the file rather than on the command line: say which file.
+    auto fromFile = [&](std::string message) {
+        if (!o.configFile.empty()) message += " (on the command line or in " + o.configFile.string() + ")";
+        return message;
+    };
+    if (config->count() == 0 && !userFile.empty() && fs::exists(userFile)) o.configFile = userFile;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        error = e.what();
-        if (error.empty()) error = e.get_name();
+        if (config->count() > 0) o.configFile = config->as<std::string>();
+        error = fromFile(*e.what() ? e.what() : e.get_name());
         return false;
     }
     if (config->count() > 0) o.configFile = config->as<std::string>();
-    else if (!userFile.empty() && fs::exists(userFile)) o.configFile = userFile;
-    return check(app, raw, o, error);
+    if (check(app, raw, o, error)) return true;
+    error = fromFile(error);
+    return false;
 }
 
 fs::path defaultConfigFile() {

@@ -53,12 +53,23 @@ public:
             std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(target_));
     }
 
+    // The player paused the game: machine time stands still until resume(). Whoever else reads
+    // the clock (the audio thread) must be stopped before and started after.
+    void pause() {
+        if (!paused_) pausedAt_ = std::chrono::steady_clock::now(), paused_ = true;
+    }
+    void resume() {
+        if (paused_) start_ += std::chrono::steady_clock::now() - pausedAt_, paused_ = false;
+    }
+
 private:
     Nanos wall() const {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_)
             .count();
     }
     std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point pausedAt_;
+    bool paused_ = false;
     Nanos target_ = 0;
 };
 

@@ -24,7 +24,8 @@ Indexed makeStarBase();
 Indexed makeDesertPlanet();
 Indexed makeRingedPlanet();
 Indexed makeDerelict();
-Indexed makeIcon();
+// The desktop icon, size x size pixels; the window shows the 64-pixel one.
+Indexed makeIcon(int size = 64);
 
 struct PictureEntry {
     std::string file;

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/BuildConfig.h"
-
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -122,18 +120,6 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     return true;
-}
-
-fs::path defaultDataDir(const char* argv0) {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec && argv0) exe = fs::absolute(argv0, ec);
-    const fs::path here = exe.parent_path();
-    for (const fs::path& candidate :
-         {here / "data", here / ".." / "share" / "space4", fs::path(SPACE4_INSTALL_DATA_DIR),
-          fs::path(SPACE4_BUILD_DATA_DIR)})
-        if (fs::exists(candidate / "space.fnt", ec)) return candidate.lexically_normal();
-    return here / "data";
 }
 
 fs::path defaultDriveC() {

@@ -27,8 +27,7 @@ struct Options {
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string helpText();
 
-// The data folder built or installed beside the program; the drive C: folder of the user.
-std::filesystem::path defaultDataDir(const char* argv0);
+// The drive C: folder of the user.
 std::filesystem::path defaultDriveC();
 
 }  // namespace platform

@@ -2,10 +2,12 @@
 # Installs what is missing, builds, and runs every test: the normal build, the same tests built
 # with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize.sh), and a short run of
 # every fuzz target (scripts/fuzz.sh; skipped, with a message, where clang and libFuzzer are not
-# installed).
+# installed), then the Debian package: built, unpacked, played headless and validated
+# (scripts/package.sh --check; skipped, with a message, where its tools are missing).
 #
 # SPACE4_SANITIZE_TESTS=0 leaves the sanitizer build out; SPACE4_FUZZ_SECONDS sets how long each
-# fuzz target runs (default 20; 0 leaves them out).
+# fuzz target runs (default 20; 0 leaves them out); SPACE4_PACKAGE_TEST=0 leaves out the Debian
+# package's build and check (scripts/package.sh --check).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
@@ -18,4 +20,7 @@ fi
 fuzz_seconds="${SPACE4_FUZZ_SECONDS:-20}"
 if [ "$fuzz_seconds" != 0 ]; then
   "$here/scripts/fuzz.sh" --time "$fuzz_seconds"
+fi
+if [ "${SPACE4_PACKAGE_TEST:-1}" != 0 ]; then
+  "$here/scripts/package.sh" --check >/dev/null
 fi

@@ -13,7 +13,9 @@ if [ ! -f "$main/CMakeCache.txt" ]; then
   cmake -S "$here" -B "$main" -DCMAKE_BUILD_TYPE="${SPACE4_BUILD_TYPE:-Release}" >/dev/null
 fi
 cmake --build "$main" -j"$jobs" --target space4_data
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPACE4_SANITIZE=ON -DSPACE4_BENCH=OFF \
+# -O1 and line tables only: half the compile time of -O2 -g, and the reports keep their lines.
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DSPACE4_SANITIZE=ON -DSPACE4_BENCH=OFF \
   -DSPACE4_TOOLS=OFF -DSPACE4_PREBUILT_DATA="$main/data" >/dev/null
 cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}"

@@ -1,2 +1,1 @@
 set(test_libs s4_host)
-set(test_needs_game ON)

@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
         std::printf("space4 %s\n", SPACE4_VERSION);
         return 0;
     }
-    const auto data = platform::findDataDir(options.dataDir, {}, argv[0]);
+    const auto data = platform::findDataDir(options.dataDir, /*configured=*/{}, argv[0]);
     if (!data.folder) {
         std::fprintf(stderr, "space4: %s\n", platform::describeMissingData(data).c_str());
         return 1;

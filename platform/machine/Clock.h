@@ -43,7 +43,7 @@ private:
 // lasts its full length of machine time, the host merely sleeps in fewer, longer pieces.
 class RealClock final : public Clock {
 public:
-    static constexpr Nanos kSleepSlice = 4 * kMillisecond;
+    static constexpr Nanos kSleepSlice = 16 * kMillisecond;
 
     RealClock() : start_(std::chrono::steady_clock::now()) {}
     Nanos now() const override { return std::max(wall(), target_); }

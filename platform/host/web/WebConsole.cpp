@@ -1,0 +1,146 @@
+#include "platform/host/web/WebConsole.h"
+
+#include <emscripten/html5.h>
+
+#include <cstdio>
+
+#include "platform/host/sdl/FrameConvert.h"
+#include "platform/host/web/PageBridge.h"
+#include "platform/host/web/WebKeys.h"
+
+namespace platform {
+
+namespace {
+
+// Changes on drive C: reach the browser's storage within this long.
+constexpr Nanos kDriveCheckPeriod = 250 * kMillisecond;
+
+// The palette as the canvas's bytes: red, green, blue, alpha in memory order.
+std::array<uint32_t, 256> rgbaPalette(const std::array<uint8_t, 768>& palette) {
+    std::array<uint32_t, 256> rgba = argbPalette(palette);
+    for (uint32_t& c : rgba) c = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
+    return rgba;
+}
+
+}  // namespace
+
+WebConsole::WebConsole(WebClock& clock, Mixer* mixer, std::vector<ScriptStep> script,
+                       std::filesystem::path driveC)
+    : clock_(clock), mixer_(mixer), rgba_(size_t(kScreenWidth) * kScreenHeight * 4), drive_(std::move(driveC)) {
+    if (!script.empty()) {
+        script_.emplace(std::move(script));
+        script_->setEchoText(false);
+    }
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true,
+                                    [](int type, const EmscriptenKeyboardEvent* e, void* self) -> EM_BOOL {
+                                        return onKeyDown(type, e, self);
+                                    });
+}
+
+WebConsole::~WebConsole() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+}
+
+int WebConsole::onKeyDown(int, const void* event, void* self) {
+    const auto* e = static_cast<const EmscriptenKeyboardEvent*>(event);
+    const WebKeyPress press = translateWebKey(e->key, e->altKey, e->ctrlKey, e->metaKey);
+    auto* console = static_cast<WebConsole*>(self);
+    switch (press.kind) {
+    case PageKey::None: return false;  // the browser's own
+    case PageKey::ToggleFullscreen:
+        if (!e->repeat) page::toggleFullscreen();
+        return true;
+    case PageKey::Game: console->playerKey(press.dosKey); return true;  // and the page does not scroll
+    }
+    return false;
+}
+
+void WebConsole::playerKey(const std::string& dosKey) {
+    // Browsers let a page make sound only from a player's gesture: the first key is one.
+    if (mixer_ && !audioStarted_) {
+        page::startAudio();
+        audioStarted_ = true;
+    }
+    if (script_) return;  // the script has the keyboard until it is used up
+    typed_.push_back(dosKey);
+}
+
+void WebConsole::present(const Frame& frame, Nanos now) {
+    pumpAudio(now);
+    lastShown_ = now;
+    if (frame.serial == shownSerial_) return;
+    shownSerial_ = frame.serial;
+    auto* out = reinterpret_cast<uint32_t*>(rgba_.data());
+    if (!frame.displayOn || !frame.graphicsMode) {
+        std::fill(out, out + kScreenWidth * kScreenHeight, 0xFF000000u);
+    } else {
+        // One palette for the whole picture, as the DAC shows it.
+        const std::array<uint32_t, 256> colours = rgbaPalette(frame.palette);
+        for (size_t i = 0; i < frame.pixels.size(); ++i) out[i] = colours[frame.pixels[i]];
+    }
+    page::showPicture(rgba_.data());
+    if (script_) script_->present(frame, now);
+}
+
+void WebConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {
+    // While the game polls, a changed picture reaches the screen once a retrace.
+    if (frame.serial != shownSerial_ && now - lastShown_ >= kRetracePeriod) present(frame, now);
+    pumpAudio(now);
+    watchDrive(now);
+    if (page::pauseWanted()) {
+        page::audioPaused(true);
+        clock_.pauseWhile([] { return page::pauseWanted(); });
+        page::audioPaused(false);
+    }
+    if (script_) {
+        try {
+            script_->pollKeyboard(buffer, frame, now);
+            return;
+        } catch (const EndOfRun&) {
+            script_.reset();
+            page::markScriptDone();
+        }
+    }
+    // The BIOS buffer holds 15 keys; more typed ahead are lost, as on the PC.
+    while (!typed_.empty()) {
+        buffer.push(std::move(typed_.front()));
+        typed_.pop_front();
+    }
+}
+
+void WebConsole::keyTaken(const std::string& key, Nanos now) {
+    if (script_) script_->keyTaken(key, now);
+}
+
+void WebConsole::textOut(std::string_view text) {
+    // The text screen is shown black, as in the window; its lines go to the browser's console.
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void WebConsole::pumpAudio(Nanos now) {
+    if (!mixer_) return;
+    if (mixer_->idle()) {
+        // Nothing was ever played: the renderer's origin follows the clock.
+        mixer_->setStartTime(now);
+        return;
+    }
+    // Rendered up to now even before the output exists, so the chip's state is current when it
+    // starts; what nobody can hear yet is dropped.
+    samples_.clear();
+    mixer_->renderUntil(now, samples_);
+    if (audioStarted_ && !samples_.empty()) page::playSamples(samples_.data(), samples_.size());
+}
+
+void WebConsole::watchDrive(Nanos now) {
+    if (now - lastDriveCheck_ < kDriveCheckPeriod) return;
+    lastDriveCheck_ = now;
+    if (drive_.changed()) page::persistDriveC();
+}
+
+void WebConsole::finish(const std::string& message) {
+    if (drive_.changed()) page::persistDriveC();
+    page::tell(message);
+}
+
+}  // namespace platform

@@ -28,9 +28,9 @@ namespace platform::page {
 
 void showPicture(const uint8_t* rgba) { jsShowPicture(rgba); }
 
-std::string parameter(const char* name) {
+std::optional<std::string> parameter(const char* name) {
     char* value = jsParameter(name);
-    if (!value) return {};
+    if (!value) return std::nullopt;
     std::string s(value);
     std::free(value);
     return s;

@@ -3,14 +3,15 @@
 // function of the page's `space4Page` object.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform::page {
 
 // A 640x480 picture, four bytes a pixel (red, green, blue, alpha), onto the canvas.
 void showPicture(const uint8_t* rgba);
-// A parameter of the page's address (?seed=7&keys=...), decoded; empty when absent.
-std::string parameter(const char* name);
+// A parameter of the page's address (?seed=7&keys=...), decoded; nothing when absent.
+std::optional<std::string> parameter(const char* name);
 // The page's title gets its " script done" ending.
 void markScriptDone();
 // A line for the player under the canvas (errors, the end of the program).

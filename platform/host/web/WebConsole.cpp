@@ -24,11 +24,11 @@ std::array<uint32_t, 256> rgbaPalette(const std::array<uint8_t, 768>& palette) {
 
 }  // namespace
 
-WebConsole::WebConsole(WebClock& clock, Mixer* mixer, std::vector<ScriptStep> script,
+WebConsole::WebConsole(WebClock& clock, Mixer* mixer, std::optional<std::vector<ScriptStep>> script,
                        std::filesystem::path driveC)
     : clock_(clock), mixer_(mixer), rgba_(size_t(kScreenWidth) * kScreenHeight * 4), drive_(std::move(driveC)) {
-    if (!script.empty()) {
-        script_.emplace(std::move(script));
+    if (script) {
+        script_.emplace(std::move(*script));
         script_->setEchoText(false);
     }
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true,

@@ -24,12 +24,12 @@ namespace {
 constexpr const char* kDataDir = "/data";
 constexpr const char* kDriveC = "/drive_c";
 
-std::optional<uint32_t> parseSeed(const std::string& text, bool* ok) {
+std::optional<uint32_t> parseSeed(const std::optional<std::string>& text, bool* ok) {
     *ok = true;
-    if (text.empty()) return std::nullopt;
+    if (!text) return std::nullopt;
     uint32_t seed = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-    if (error != std::errc() || end != text.data() + text.size()) *ok = false;
+    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), seed);
+    if (error != std::errc() || end != text->data() + text->size()) *ok = false;
     return seed;
 }
 
@@ -54,17 +54,22 @@ int main() {
         platform::page::tell("The seed must be a whole number from 0 to 4294967295.");
         return 2;
     }
-    platform::ScriptError scriptError;
-    auto script = platform::parseKeyScript(platform::page::parameter("keys"), &scriptError);
-    if (!script) {
-        platform::page::tell("Key script: " + scriptError.message + " at position " +
-                             std::to_string(scriptError.position) + ": '" + scriptError.token + "'");
-        return 2;
+    // A page without keys= has no script; keys= with nothing after it is an empty one, used up
+    // the first time the game reads the keyboard.
+    std::optional<std::vector<platform::ScriptStep>> script;
+    if (auto keys = platform::page::parameter("keys")) {
+        platform::ScriptError scriptError;
+        script = platform::parseKeyScript(*keys, &scriptError);
+        if (!script) {
+            platform::page::tell("Key script: " + scriptError.message + " at position " +
+                                 std::to_string(scriptError.position) + ": '" + scriptError.token + "'");
+            return 2;
+        }
     }
 
     platform::WebClock clock;
     auto mixer = std::make_unique<platform::Mixer>();
-    platform::WebConsole console(clock, mixer.get(), std::move(*script), kDriveC);
+    platform::WebConsole console(clock, mixer.get(), std::move(script), kDriveC);
     platform::Trace trace;  // the page traces nothing
 
     platform::PcConfig config;

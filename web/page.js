@@ -103,7 +103,7 @@
       persisting = false;
       if (error) tell('The saved game could not be kept in this browser: ' + error);
       if (persistAgain) { persistAgain = false; persistDriveC(); }
-      else document.dispatchEvent(new Event('space4-persisted'));
+      else if (!error) window.space4Page.persisted++;
     });
   }
 
@@ -118,6 +118,7 @@
     audio,
     pauseWanted() { return document.hidden && pauseBox.checked; },
     persistDriveC,
+    persisted: 0,  // copies of drive C: made to IndexedDB so far
   };
 
   window.Module = {

@@ -13,7 +13,7 @@ export const nativeProgram = process.env.SPACE4_NATIVE;
 const chromium = process.env.SPACE4_CHROMIUM || '/usr/bin/chromium';
 
 export async function openBrowser() {
-  const { server, port } = await startServer(site, 0, 10);
+  const { stop, port } = await startServer(site, 0, 10);
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: 'new',
@@ -25,7 +25,7 @@ export async function openBrowser() {
     url: (query) => `http://127.0.0.1:${port}/space4.html${query ? '?' + query : ''}`,
     async close() {
       await browser.close();
-      server.close();
+      stop();
     },
   };
 }

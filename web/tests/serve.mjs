@@ -26,7 +26,7 @@ export function startServer(folder, port = 0, idleMinutes = 60) {
   let idle;
   const server = createServer((request, response) => {
     clearTimeout(idle);
-    idle = setTimeout(() => server.close(), idleMinutes * 60_000);
+    idle = setTimeout(() => stop(), idleMinutes * 60_000);
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
     const file = files.get(path === '/' ? '/space4.html' : path);
     if (!file || (request.method !== 'GET' && request.method !== 'HEAD')) {
@@ -44,10 +44,15 @@ export function startServer(folder, port = 0, idleMinutes = 60) {
     });
     response.end(request.method === 'HEAD' ? undefined : body);
   });
-  idle = setTimeout(() => server.close(), idleMinutes * 60_000);
+  idle = setTimeout(() => stop(), idleMinutes * 60_000);
+  server.on('close', () => clearTimeout(idle));
+  const stop = () => {
+    server.close();
+    server.closeAllConnections();
+  };
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => resolve({ server, files, port: server.address().port }));
+    server.listen(port, '127.0.0.1', () => resolve({ server, stop, files, port: server.address().port }));
   });
 }
 

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libadplug-dev     # published OPL emulators: the reference our FM chip is tested against
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers' runtime, for the fuzz targets
+  emscripten nodejs chromium   # the browser build and its tests (npm comes with nodejs)
 )
 
 missing=()

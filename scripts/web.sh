@@ -29,6 +29,9 @@ serve() {
 case "${1:-}" in
   build) build ;;
   serve) serve ;;
-  test) build; exec "$here/web/tests/run.sh" "$out/site" "$native" ;;
+  test)
+    command -v emcmake >/dev/null || { echo "web tests: SKIPPED: emscripten is not installed" >&2; exit 0; }
+    build
+    exec "$here/web/tests/run.sh" "$out/site" "$native" ;;
   *) echo "usage: scripts/web.sh build|serve|test" >&2; exit 2 ;;
 esac

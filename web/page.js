@@ -108,9 +108,9 @@
   }
 
   window.space4Page = {
-    showPicture(rgba) {
-      picture.data.set(rgba);
-      context.putImageData(picture, 0, 0);
+    showRows(rgba, first, count) {
+      picture.data.set(rgba, first * 640 * 4);
+      context.putImageData(picture, 0, 0, 0, first, 640, count);
     },
     scriptDone() { document.title += ' script done'; },
     tell,

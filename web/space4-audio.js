@@ -5,11 +5,11 @@
 'use strict';
 
 // How much sound may wait between the game and the output. The game hands in what it has
-// rendered every few milliseconds (each time it sleeps); the queue is kept between 10 and 20 ms,
-// so a register write reaches the output buffer at most about 25 ms after it was made. After an
-// underrun it fills to the lower mark again before playing on.
-const kQueueLowSeconds = 0.010;
-const kQueueHighSeconds = 0.020;
+// rendered every 6 ms or so (each time it sleeps); the queue is kept between 8 and 16 ms, so a
+// register write reaches the output buffer at most about 6 + 16 + 2.6 (one render quantum) ms
+// after it was made. After an underrun it fills to the lower mark again before playing on.
+const kQueueLowSeconds = 0.008;
+const kQueueHighSeconds = 0.016;
 
 class SampleQueue {
   constructor(rate) {

@@ -6,7 +6,10 @@
 
 namespace {
 
-EM_JS(void, jsShowPicture, (const uint8_t* rgba), { space4Page.showPicture(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4)); });
+EM_JS(void, jsShowRows, (const uint8_t* rgba, int first, int count), {
+    var from = rgba + first * 640 * 4;
+    space4Page.showRows(HEAPU8.subarray(from, from + count * 640 * 4), first, count);
+});
 EM_JS(char*, jsParameter, (const char* name), {
     var value = new URLSearchParams(location.search).get(UTF8ToString(name));
     return value === null ? 0 : allocateUTF8(value);
@@ -26,7 +29,7 @@ EM_JS(void, jsPersistDriveC, (), { space4Page.persistDriveC(); });
 
 namespace platform::page {
 
-void showPicture(const uint8_t* rgba) { jsShowPicture(rgba); }
+void showRows(const uint8_t* rgba, int first, int count) { jsShowRows(rgba, first, count); }
 
 std::optional<std::string> parameter(const char* name) {
     char* value = jsParameter(name);

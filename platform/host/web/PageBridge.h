@@ -8,8 +8,9 @@
 
 namespace platform::page {
 
-// A 640x480 picture, four bytes a pixel (red, green, blue, alpha), onto the canvas.
-void showPicture(const uint8_t* rgba);
+// Rows first..first+count-1 of a 640x480 picture, four bytes a pixel (red, green, blue, alpha),
+// onto the canvas.
+void showRows(const uint8_t* rgba, int first, int count);
 // A parameter of the page's address (?seed=7&keys=...), decoded; nothing when absent.
 std::optional<std::string> parameter(const char* name);
 // The page's title gets its " script done" ending.

@@ -18,7 +18,7 @@ Nanos WebClock::now() const { return std::max(wall(), target_); }
 void WebClock::sleepUntil(Nanos t) {
     if (t > target_) target_ = t;
     const Nanos ahead = target_ - wall();
-    if (ahead >= kSleepSlice) yieldFor(ahead);
+    if (ahead >= slice_) yieldFor(ahead);
 }
 
 void WebClock::yieldFor(Nanos duration) {

@@ -4,8 +4,8 @@
 // did not yield would freeze the page and its keyboard).
 //
 // Like the desktop's real clock it runs ahead of the wall by up to one slice before it sleeps:
-// the game asks for 0.5 ms at a time while it polls, and a browser timer fires no more often
-// than every 4 ms once timers are chained. A pause (the tab hidden, if the player wants that)
+// the game asks for 0.5 ms at a time while it polls, a browser timer fires no more often than
+// every 4 ms once timers are chained, and each wake-up costs the page a fair amount of work. A pause (the tab hidden, if the player wants that)
 // stops machine time altogether, so nothing the machine schedules is skipped or rushed after it.
 #include "platform/machine/Clock.h"
 
@@ -13,9 +13,13 @@ namespace platform {
 
 class WebClock final : public Clock {
 public:
-    static constexpr Nanos kSleepSlice = 4 * kMillisecond;
+    // While nothing is heard a wait may run further ahead (fewer wake-ups, less CPU); once the
+    // speaker plays, the game must hand in sound every few milliseconds.
+    static constexpr Nanos kQuietSlice = 16 * kMillisecond;
+    static constexpr Nanos kSoundSlice = 6 * kMillisecond;
 
     WebClock();
+    void setSleepSlice(Nanos slice) { slice_ = slice; }
     Nanos now() const override;
     void sleepUntil(Nanos t) override;
 
@@ -36,6 +40,7 @@ private:
 
     double startMs_;
     Nanos skipped_ = 0;
+    Nanos slice_ = kQuietSlice;
     Nanos target_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/host/sdl/FrameConvert.h"
 #include "platform/host/web/PageBridge.h"
@@ -60,6 +61,7 @@ void WebConsole::playerKey(const std::string& dosKey) {
     if (mixer_ && !audioStarted_) {
         page::startAudio();
         audioStarted_ = true;
+        clock_.setSleepSlice(WebClock::kSoundSlice);
     }
     if (script_) return;  // the script has the keyboard until it is used up
     typed_.push_back(dosKey);
@@ -70,15 +72,36 @@ void WebConsole::present(const Frame& frame, Nanos now) {
     lastShown_ = now;
     if (frame.serial == shownSerial_) return;
     shownSerial_ = frame.serial;
+    const bool visible = frame.displayOn && frame.graphicsMode;
+    // Most new frames differ from the last in a few rows (a blinking marker, a line of text):
+    // only those rows are converted and handed to the canvas, unless the palette or the
+    // display changed, which changes every pixel.
+    int top = 0, bottom = kScreenHeight;
+    if (shown_ && visible == shownVisible_ && (!visible || frame.palette == shown_->palette)) {
+        if (!visible) return;
+        const auto row = [&](int y) {
+            return std::memcmp(&frame.pixels[size_t(y) * kScreenWidth], &shown_->pixels[size_t(y) * kScreenWidth],
+                               kScreenWidth) != 0;
+        };
+        while (top < bottom && !row(top)) ++top;
+        while (bottom > top && !row(bottom - 1)) --bottom;
+        if (top == bottom) return;
+    }
+    if (!shown_) shown_ = std::make_unique<Frame>();
+    shown_->pixels = frame.pixels;
+    shown_->palette = frame.palette;
+    shownVisible_ = visible;
+
     auto* out = reinterpret_cast<uint32_t*>(rgba_.data());
-    if (!frame.displayOn || !frame.graphicsMode) {
-        std::fill(out, out + kScreenWidth * kScreenHeight, 0xFF000000u);
+    const size_t first = size_t(top) * kScreenWidth, last = size_t(bottom) * kScreenWidth;
+    if (!visible) {
+        std::fill(out + first, out + last, 0xFF000000u);
     } else {
         // One palette for the whole picture, as the DAC shows it.
         const std::array<uint32_t, 256> colours = rgbaPalette(frame.palette);
-        for (size_t i = 0; i < frame.pixels.size(); ++i) out[i] = colours[frame.pixels[i]];
+        for (size_t i = first; i < last; ++i) out[i] = colours[frame.pixels[i]];
     }
-    page::showPicture(rgba_.data());
+    page::showRows(rgba_.data(), top, bottom - top);
     if (script_) script_->present(frame, now);
 }
 
@@ -87,7 +110,7 @@ void WebConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) 
     if (frame.serial != shownSerial_ && now - lastShown_ >= kRetracePeriod) present(frame, now);
     pumpAudio(now);
     watchDrive(now);
-    if (page::pauseWanted()) {
+    if (now - lastPauseCheck_ >= kRetracePeriod && (lastPauseCheck_ = now, page::pauseWanted())) {
         page::audioPaused(true);
         clock_.pauseWhile([] { return page::pauseWanted(); });
         page::audioPaused(false);

@@ -48,12 +48,15 @@ private:
     bool audioStarted_ = false;
     std::vector<int16_t> samples_;
 
-    std::vector<uint8_t> rgba_;
+    std::vector<uint8_t> rgba_;          // the canvas's picture
+    std::unique_ptr<Frame> shown_;       // what it was made from
+    bool shownVisible_ = false;
     uint64_t shownSerial_ = UINT64_MAX;
     Nanos lastShown_ = 0;
 
     DriveWatch drive_;
     Nanos lastDriveCheck_ = 0;
+    Nanos lastPauseCheck_ = 0;
 };
 
 }  // namespace platform

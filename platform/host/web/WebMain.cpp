@@ -3,7 +3,8 @@
 // before this starts.
 //
 // Page address: ?seed=N fixes the random generator as --seed does; &keys=SCRIPT types a key
-// script (the headless host's language and typist) before the player gets the keyboard.
+// script (the headless host's language and typist) before the player gets the keyboard;
+// &nosound=1 takes the sound card out, as --nosound does.
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -67,14 +68,17 @@ int main() {
         }
     }
 
+    // &nosound=1: a machine without a sound card, as --nosound.
+    const bool sound = platform::page::parameter("nosound") != "1";
     platform::WebClock clock;
-    auto mixer = std::make_unique<platform::Mixer>();
+    auto mixer = sound ? std::make_unique<platform::Mixer>() : nullptr;
     platform::WebConsole console(clock, mixer.get(), std::move(script), kDriveC);
     platform::Trace trace;  // the page traces nothing
 
     platform::PcConfig config;
     config.dataDir = kDataDir;
     config.driveC = kDriveC;
+    config.soundHardware = sound;
     config.mixer = mixer.get();
     platform::Pc pc(clock, console, trace, config);
     std::string message;

@@ -3,6 +3,7 @@
 #   scripts/web.sh build   native data first (build/), then the page into build-web/site/
 #   scripts/web.sh serve   serves build-web/site/ on 127.0.0.1 and prints the address
 #   scripts/web.sh test    the browser tests: headless Chromium driven by puppeteer-core
+#   scripts/web.sh measure download size, time to the title, CPU while waiting (after build)
 # SPACE4_WEB_PORT chooses the port (default 8640; 0 lets the system choose).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -33,5 +34,8 @@ case "${1:-}" in
     command -v emcmake >/dev/null || { echo "web tests: SKIPPED: emscripten is not installed" >&2; exit 0; }
     build
     exec "$here/web/tests/run.sh" "$out/site" "$native" ;;
-  *) echo "usage: scripts/web.sh build|serve|test" >&2; exit 2 ;;
+  measure)
+    (cd "$here/web" && [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund)
+    exec node "$here/web/bench/measure.mjs" "$out/site" "${SPACE4_MEASURE_SECONDS:-10}" ;;
+  *) echo "usage: scripts/web.sh build|serve|test|measure" >&2; exit 2 ;;
 esac

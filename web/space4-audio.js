@@ -5,11 +5,13 @@
 'use strict';
 
 // How much sound may wait between the game and the output. The game hands in what it has
-// rendered every 6 ms or so (each time it sleeps); the queue is kept between 8 and 16 ms, so a
-// register write reaches the output buffer at most about 6 + 16 + 2.6 (one render quantum) ms
-// after it was made. After an underrun it fills to the lower mark again before playing on.
+// rendered in one piece each time it sleeps, every 6 ms or so; the queue is kept below 20 ms, so
+// a register write reaches the output buffer at most about 6 + 20 + 2.6 (one render quantum) ms
+// after it was made. After an underrun it fills to the lower mark again before playing on, and
+// an overfull queue (the page was held up, then caught up) loses its oldest samples down to the
+// upper mark, which leaves the most to bridge the next delay with.
 const kQueueLowSeconds = 0.008;
-const kQueueHighSeconds = 0.016;
+const kQueueHighSeconds = 0.020;
 
 class SampleQueue {
   constructor(rate) {
@@ -28,7 +30,7 @@ class SampleQueue {
   push(samples) {
     this.chunks.push(samples);
     this.depth += samples.length;
-    if (this.depth > this.high) this.drop(this.depth - this.low);
+    if (this.depth > this.high) this.drop(this.depth - this.high);
   }
   drop(count) {
     this.stats.dropped += count;

@@ -58,6 +58,9 @@ try {
   await idle('on the title', 'seed=1&keys=');
   await idle('on the map', 'seed=1&keys=' + encodeURIComponent('<space*4>'));
   await idle('on the map, sound running', 'seed=1&keys=' + encodeURIComponent('<space*4>'), 'KeyX');
+  // The output's own report of its last quarter second: the deepest its queue stood is the
+  // longest a sample waited between the game's hand-in and the output buffer.
+  console.log('audio output', JSON.stringify(await page.evaluate(() => space4Page.audio.latest)));
 } finally {
   await browser.close();
   stop();

@@ -17,8 +17,10 @@ Nanos WebClock::now() const { return std::max(wall(), target_); }
 
 void WebClock::sleepUntil(Nanos t) {
     if (t > target_) target_ = t;
-    const Nanos ahead = target_ - wall();
-    if (ahead >= slice_) yieldFor(ahead);
+    for (Nanos ahead = target_ - wall(); ahead >= slice_; ahead = target_ - wall()) {
+        if (beforeSleep_) beforeSleep_(wall());
+        yieldFor(std::min(ahead, slice_));
+    }
 }
 
 void WebClock::yieldFor(Nanos duration) {

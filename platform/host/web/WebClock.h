@@ -7,6 +7,8 @@
 // the game asks for 0.5 ms at a time while it polls, a browser timer fires no more often than
 // every 4 ms once timers are chained, and each wake-up costs the page a fair amount of work. A pause (the tab hidden, if the player wants that)
 // stops machine time altogether, so nothing the machine schedules is skipped or rushed after it.
+#include <functional>
+
 #include "platform/machine/Clock.h"
 
 namespace platform {
@@ -20,6 +22,9 @@ public:
 
     WebClock();
     void setSleepSlice(Nanos slice) { slice_ = slice; }
+    // Called each time before the thread is handed to the browser, with the wall's time: a long
+    // wait is slept a slice at a time, so the host can feed the speaker meanwhile.
+    void setBeforeSleep(std::function<void(Nanos wall)> hook) { beforeSleep_ = std::move(hook); }
     Nanos now() const override;
     void sleepUntil(Nanos t) override;
 
@@ -36,11 +41,12 @@ public:
 private:
     Nanos pageTime() const;                       // since construction
     Nanos wall() const { return pageTime() - skipped_; }  // less the time spent paused
-    static void yieldFor(Nanos duration);
+    void yieldFor(Nanos duration);
 
     double startMs_;
     Nanos skipped_ = 0;
     Nanos slice_ = kQuietSlice;
+    std::function<void(Nanos)> beforeSleep_;
     Nanos target_ = 0;
 };
 

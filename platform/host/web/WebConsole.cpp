@@ -32,6 +32,13 @@ WebConsole::WebConsole(WebClock& clock, Mixer* mixer, std::optional<std::vector<
         script_.emplace(std::move(*script));
         script_->setEchoText(false);
     }
+    // Before each slice of sleep, the sound up to the wall's time goes to the speaker in one
+    // piece. A write that the machine stamps in the past (a timer tick served after a long
+    // sleep) is played at the next sample instead of at its own.
+    clock_.setBeforeSleep([this](Nanos wall) {
+        pumpAudio(wall);
+        handSamples();
+    });
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true,
                                     [](int type, const EmscriptenKeyboardEvent* e, void* self) -> EM_BOOL {
                                         return onKeyDown(type, e, self);
@@ -39,6 +46,7 @@ WebConsole::WebConsole(WebClock& clock, Mixer* mixer, std::optional<std::vector<
 }
 
 WebConsole::~WebConsole() {
+    clock_.setBeforeSleep(nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
 }
 
@@ -150,9 +158,13 @@ void WebConsole::pumpAudio(Nanos now) {
     }
     // Rendered up to now even before the output exists, so the chip's state is current when it
     // starts; what nobody can hear yet is dropped.
-    samples_.clear();
+    if (!audioStarted_) samples_.clear();
     mixer_->renderUntil(now, samples_);
+}
+
+void WebConsole::handSamples() {
     if (audioStarted_ && !samples_.empty()) page::playSamples(samples_.data(), samples_.size());
+    samples_.clear();
 }
 
 void WebConsole::watchDrive(Nanos now) {

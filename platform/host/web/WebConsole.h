@@ -39,6 +39,7 @@ private:
     static int onKeyDown(int eventType, const void* event, void* self);
     void playerKey(const std::string& dosKey);
     void pumpAudio(Nanos now);
+    void handSamples();
     void watchDrive(Nanos now);
 
     WebClock& clock_;

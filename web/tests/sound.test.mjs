@@ -30,3 +30,28 @@ test('silent until a key, then the theme plays', async () => {
     await page.close();
   }
 });
+
+test('a hidden tab holds the game only when the player asked for it', async () => {
+  const page = await b.browser.newPage();
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  }, hidden);
+  const state = () => page.evaluate(() => space4Page.audio.context.state);
+  try {
+    await page.goto(b.url('seed=1'));
+    await page.waitForFunction(titleShown, { timeout: 20_000 });
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => space4Page.audio.context?.state === 'running', { timeout: 10_000 });
+
+    await setHidden(true);  // not asked for: plays on
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await state(), 'running');
+
+    await page.click('#pause');
+    await page.waitForFunction(() => space4Page.audio.context.state === 'suspended', { timeout: 5000 });
+    await setHidden(false);
+    await page.waitForFunction(() => space4Page.audio.context.state === 'running', { timeout: 5000 });
+  } finally {
+    await page.close();
+  }
+});

@@ -17,7 +17,7 @@ class WebClock final : public Clock {
 public:
     // While nothing is heard a wait may run further ahead (fewer wake-ups, less CPU); once the
     // speaker plays, the game must hand in sound every few milliseconds.
-    static constexpr Nanos kQuietSlice = 16 * kMillisecond;
+    static constexpr Nanos kQuietSlice = 33 * kMillisecond;
     static constexpr Nanos kSoundSlice = 6 * kMillisecond;
 
     WebClock();

@@ -25,11 +25,11 @@ std::array<uint32_t, 256> rgbaPalette(const std::array<uint8_t, 768>& palette) {
 
 }  // namespace
 
-WebConsole::WebConsole(WebClock& clock, Mixer* mixer, std::optional<std::vector<ScriptStep>> script,
+WebConsole::WebConsole(WebClock& clock, Mixer* mixer, std::optional<KeyScript> script,
                        std::filesystem::path driveC)
     : clock_(clock), mixer_(mixer), rgba_(size_t(kScreenWidth) * kScreenHeight * 4), drive_(std::move(driveC)) {
     if (script) {
-        script_.emplace(std::move(*script));
+        script_.emplace(script->reader());
         script_->setEchoText(false);
     }
     // Before each slice of sleep, the sound up to the wall's time goes to the speaker in one

@@ -23,7 +23,7 @@ namespace platform {
 class WebConsole final : public Console {
 public:
     // mixer: the machine's sound, or null for a machine without a sound card.
-    WebConsole(WebClock& clock, Mixer* mixer, std::optional<std::vector<ScriptStep>> script,
+    WebConsole(WebClock& clock, Mixer* mixer, std::optional<KeyScript> script,
                std::filesystem::path driveC);
     ~WebConsole() override;
 

@@ -57,10 +57,10 @@ int main() {
     }
     // A page without keys= has no script; keys= with nothing after it is an empty one, used up
     // the first time the game reads the keyboard.
-    std::optional<std::vector<platform::ScriptStep>> script;
+    std::optional<platform::KeyScript> script;
     if (auto keys = platform::page::parameter("keys")) {
         platform::ScriptError scriptError;
-        script = platform::parseKeyScript(*keys, &scriptError);
+        script = platform::KeyScript::read(*keys, &scriptError);
         if (!script) {
             platform::page::tell("Key script: " + scriptError.message + " at position " +
                                  std::to_string(scriptError.position) + ": '" + scriptError.token + "'");

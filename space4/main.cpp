@@ -4,7 +4,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "platform/BuildConfig.h"
 #include "platform/chips/Mixer.h"
@@ -12,6 +14,8 @@
 #include "platform/host/KeyScript.h"
 #include "platform/host/Options.h"
 #include "platform/host/Png.h"
+#include "platform/host/Recorder.h"
+#include "platform/host/ReplayConsole.h"
 #include "platform/host/TraceWriter.h"
 #include "platform/pc/Pc.h"
 #include "space4/Game.h"
@@ -44,6 +48,73 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
+// A key script or a recording, read and checked before anything is written.
+struct LoadedScript {
+    std::vector<platform::ScriptStep> steps;
+    platform::ScriptFacts facts;
+};
+
+std::optional<LoadedScript> loadScript(const std::string& text, const std::string& name) {
+    LoadedScript loaded;
+    platform::ScriptError error;
+    auto steps = platform::parseKeyScript(text, &error, &loaded.facts);
+    if (!steps) {
+        std::fprintf(stderr, "space4: %s, line %zu: %s: '%s'\n", name.c_str(),
+                     platform::scriptLine(text, error.position), error.message.c_str(), error.token.c_str());
+        return std::nullopt;
+    }
+    if (loaded.facts.version && *loaded.facts.version != SPACE4_VERSION) {
+        std::fprintf(stderr, "space4: %s was recorded by space4 %s; this is space4 %s, which cannot replay it\n",
+                     name.c_str(), loaded.facts.version->c_str(), SPACE4_VERSION);
+        return std::nullopt;
+    }
+    loaded.steps = std::move(*steps);
+    return loaded;
+}
+
+std::optional<LoadedScript> loadScriptFile(const std::string& path) {
+    std::string text;
+    if (!readFile(path, text)) {
+        std::fprintf(stderr, "space4: cannot read the key script %s\n", path.c_str());
+        return std::nullopt;
+    }
+    return loadScript(text, path);
+}
+
+// A recording names the machine it was made on; a replay builds the same one.
+void applyFacts(const platform::ScriptFacts& facts, platform::Options& options, platform::PcConfig& config) {
+    if (facts.sound) {
+        config.soundHardware = facts.sound->present;
+        config.sbPort = facts.sound->port;
+        config.sbIrq = facts.sound->irq;
+    }
+    if (facts.seed) options.seed = facts.seed;
+}
+
+// Wraps the host in a recorder when --record asks for one; false when the file cannot be made.
+bool startRecording(const platform::Options& options, const platform::PcConfig& config, platform::Console*& console,
+                    std::unique_ptr<platform::RecordingConsole>& recorder) {
+    if (options.record.empty()) return true;
+    std::string error;
+    recorder = platform::RecordingConsole::open(*console, options.record, &error);
+    if (!recorder) {
+        std::fprintf(stderr, "space4: cannot write the recording %s: %s\n", options.record.c_str(), error.c_str());
+        return false;
+    }
+    recorder->writeHeader(SPACE4_VERSION, {config.soundHardware, config.sbPort, config.sbIrq}, options.seed);
+    console = recorder.get();
+    return true;
+}
+
+void reportDrift(const std::string& text, const std::string& name, size_t position, platform::Nanos now,
+                 platform::Nanos recorded) {
+    std::fprintf(stderr,
+                 "space4: %s, line %zu: the replay has left the recorded game (this key's read came at %.6f s, "
+                 "recorded at %.6f s)\n",
+                 name.c_str(), platform::scriptLine(text, position), double(now) / platform::kSecond,
+                 double(recorded) / platform::kSecond);
+}
+
 // Runs the game to its end on the given PC; the host's own ends (window closed, key script used
 // up) come back as the reason.
 int play(platform::Pc& pc, const platform::Options& options, platform::Trace& trace) {
@@ -74,20 +145,17 @@ int play(platform::Pc& pc, const platform::Options& options, platform::Trace& tr
     return status;
 }
 
-int runHeadless(const platform::Options& options) {
+int runHeadless(platform::Options options) {
     std::string script;
+    std::string scriptName = "key script";
     if (options.keysFile && !readFile(*options.keysFile, script)) {
         std::fprintf(stderr, "space4: cannot read the key script %s\n", options.keysFile->c_str());
         return 2;
     }
+    if (options.keysFile) scriptName = *options.keysFile;
     if (options.keys) script = *options.keys;
-    platform::ScriptError scriptError;
-    auto steps = platform::parseKeyScript(script, &scriptError);
-    if (!steps) {
-        std::fprintf(stderr, "space4: key script: %s at position %zu: '%s'\n", scriptError.message.c_str(),
-                     scriptError.position, scriptError.token.c_str());
-        return 2;
-    }
+    auto loaded = loadScript(script, scriptName);
+    if (!loaded) return 2;
 
     platform::TraceWriter trace;
     std::string error;
@@ -95,7 +163,10 @@ int runHeadless(const platform::Options& options) {
         std::fprintf(stderr, "space4: cannot write the trace to %s: %s\n", options.trace.c_str(), error.c_str());
         return 2;
     }
-    platform::HeadlessConsole console(std::move(*steps));
+    platform::HeadlessConsole console(std::move(loaded->steps), std::move(loaded->facts.timesOfDay));
+    console.onDrift([&](size_t position, platform::Nanos now, platform::Nanos recorded) {
+        reportDrift(script, scriptName, position, now, recorded);
+    });
     if (options.trace == "-") console.setEchoText(false);  // the trace's print lines say it
     if (!options.screenshot.empty()) console.keepPresentedFrames();
 
@@ -119,7 +190,11 @@ int runHeadless(const platform::Options& options) {
     config.mixer = mixer.get();
     config.sbPort = options.sbPort;
     config.sbIrq = options.sbIrq;
-    platform::Pc pc(*clock, console, trace, config);
+    applyFacts(loaded->facts, options, config);
+    platform::Console* host = &console;
+    std::unique_ptr<platform::RecordingConsole> recorder;
+    if (!startRecording(options, config, host, recorder)) return 2;
+    platform::Pc pc(*clock, *host, trace, config);
     int status = 0;
     try {
         status = play(pc, options, trace);
@@ -142,7 +217,9 @@ int runHeadless(const platform::Options& options) {
     return status;
 }
 
-int runWindowed(const platform::Options& options) {
+int runWindowed(platform::Options options) {
+    std::optional<LoadedScript> replay;
+    if (!options.replay.empty() && !(replay = loadScriptFile(options.replay))) return 2;
     platform::Trace trace;  // the window traces nothing
     platform::RealClock clock;
     std::unique_ptr<platform::Console> console;
@@ -176,7 +253,26 @@ int runWindowed(const platform::Options& options) {
     config.mixer = mixer.get();
     config.sbPort = options.sbPort;
     config.sbIrq = options.sbIrq;
-    platform::Pc pc(clock, *console, trace, config);
+    platform::Console* host = console.get();
+    std::unique_ptr<platform::ReplayConsole> replayer;
+    if (replay) {
+        // Without an audio device the recorded card is still built; its sound goes nowhere.
+        applyFacts(replay->facts, options, config);
+        replayer = std::make_unique<platform::ReplayConsole>(*host, std::move(replay->steps),
+                                                             std::move(replay->facts.timesOfDay));
+#if SPACE4_HAVE_SDL
+        if (auto* sdl = dynamic_cast<platform::SdlConsole*>(host)) {
+            replayer->say = [sdl, title = sdlOptions.title](const std::string& line) {
+                sdl->setTitle(line.empty() ? title : line);
+            };
+            replayer->idle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(15)); };
+        }
+#endif
+        host = replayer.get();
+    }
+    std::unique_ptr<platform::RecordingConsole> recorder;
+    if (!startRecording(options, config, host, recorder)) return 2;
+    platform::Pc pc(clock, *host, trace, config);
     int status = play(pc, options, trace);
 #if SPACE4_HAVE_SDL
     audio.reset();

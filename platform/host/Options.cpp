@@ -45,6 +45,9 @@ std::string helpText() {
            "  --state FILE        headless: every GameState field at the end of the run\n"
            "  --screenshot FILE   headless: the last presented frame as PNG\n"
            "  --audio-out FILE    headless: all sound as a WAV file\n"
+           "  --record FILE       write a recording of the game to FILE as it is played\n"
+           "  --replay FILE       window: play the recording FILE, then hand over the keys\n"
+           "                      (headless: give a recording with --keys-file)\n"
            "  --help              this text\n"
            "  --version           the version\n";
 }
@@ -81,6 +84,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.screenshot)) return false;
         } else if (arg == "--audio-out") {
             if (!value(o.audioOut)) return false;
+        } else if (arg == "--record") {
+            if (!value(o.record)) return false;
+        } else if (arg == "--replay") {
+            if (!value(o.replay)) return false;
         } else if (arg == "--data") {
             if (!value(v)) return false;
             o.dataDir = v;
@@ -117,6 +124,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         }
     }
     if (o.realtime) o.headless = true;
+    if (o.headless && !o.replay.empty()) {
+        error = "--replay plays in the window; headless, give the recording with --keys-file";
+        return false;
+    }
     if (o.keys && o.keysFile) {
         error = "--keys and --keys-file cannot be given together";
         return false;

@@ -142,6 +142,8 @@ void SdlConsole::textOut(std::string_view text) {
     std::fflush(stdout);
 }
 
+void SdlConsole::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
 bool SdlConsole::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }

@@ -36,6 +36,7 @@ public:
 
     bool fullscreen() const;
     const std::filesystem::path& screenshotFolder() const { return screenshotFolder_; }
+    void setTitle(const std::string& title);
 
 private:
     SdlConsole() = default;

@@ -163,7 +163,9 @@ int runHeadless(platform::Options options) {
         std::fprintf(stderr, "space4: cannot write the trace to %s: %s\n", options.trace.c_str(), error.c_str());
         return 2;
     }
+    const bool isRecording = loaded->facts.version.has_value();
     platform::HeadlessConsole console(std::move(loaded->steps), std::move(loaded->facts.timesOfDay));
+    if (isRecording) console.endWhenTimesRunOut();
     console.onDrift([&](size_t position, platform::Nanos now, platform::Nanos recorded) {
         reportDrift(script, scriptName, position, now, recorded);
     });

@@ -226,6 +226,16 @@ std::vector<Seed> keyScriptSeeds() {
     };
 }
 
+std::vector<Seed> recordingSeeds() {
+    return {
+        {"recorded", bytesOf("<version 0.1.0>\n<sound 220 7>\n<at 35 0.040990666> <space>\n<time 03:06:20.61>\n"
+                             "<at 143 0.166666660> <right>\n<at 143 0.166666660> <chr7>\n<stop 380 2.324657242>\n")},
+        {"quiet-seeded", bytesOf("<version 1.2.3>\n<sound none>\n<seed 4294967295>\n<at 1> a <wait 3> b <at 9 1> <home>\n")},
+        {"mistakes", bytesOf("<at 5> <at 6> a <at 4> b <time 24:00:00.00> <sound 1G 2> <seed -1> <stop 0> <at 1 1.0000000001>")},
+        {"unclosed", bytesOf("<at 12 0.5")},
+    };
+}
+
 // The data folder's files of the target's kind, in the form its entry takes.
 std::vector<Seed> dataSeeds(std::string_view target) {
     std::vector<Seed> out;
@@ -258,6 +268,7 @@ std::vector<Seed> seedsFor(std::string_view target) {
     else if (target == "voc") s = vocSeeds();
     else if (target == "savegame") s = saveGameSeeds();
     else if (target == "keyscript") s = keyScriptSeeds();
+    else if (target == "recording") s = recordingSeeds();
     for (Seed& d : dataSeeds(target)) s.push_back(std::move(d));
     return s;
 }

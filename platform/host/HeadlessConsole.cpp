@@ -46,6 +46,7 @@ void HeadlessConsole::keyTaken(const std::string&, Nanos now) { feeder_.keyTaken
 
 uint32_t HeadlessConsole::timeOfDay() {
     if (auto recorded = feeder_.nextTimeOfDay()) return *recorded;
+    if (recording_) throw EndOfRun{"script"};
     return Console::timeOfDay();
 }
 

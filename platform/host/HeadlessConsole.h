@@ -31,8 +31,10 @@ public:
     void pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) override;
     void keyTaken(const std::string& key, Nanos now) override;
     void textOut(std::string_view text) override;
-    // The script's times of day in order, then the host's.
+    // The script's times of day in order, then the host's. A recording that has none left ends
+    // the run there: what the game does next was not recorded.
     uint32_t timeOfDay() override;
+    void endWhenTimesRunOut() { recording_ = true; }
 
     // Told once when the game's keyboard read of a recorded key comes at another machine time
     // than the recording says (the replay has left the recorded game).
@@ -47,6 +49,7 @@ private:
     void renderAudio(Nanos now);
 
     ScriptFeeder feeder_;
+    bool recording_ = false;
 
     bool keepFrames_ = false;
     std::optional<Frame> presented_;

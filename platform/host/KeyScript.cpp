@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/kits/Dos.h"
 #include "platform/kits/TimeOfDay.h"
 
 namespace platform {
@@ -182,9 +183,31 @@ size_t scriptLine(std::string_view script, size_t position) {
 }
 
 std::string momentToken(const char* name, int64_t poll, int64_t time) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%lld.%09lld", (long long)(time / 1'000'000'000), (long long)(time % 1'000'000'000));
-    return "<" + std::string(name) + " " + std::to_string(poll) + " " + t + ">";
+    std::string token = "<" + std::string(name) + " " + std::to_string(poll);
+    if (time >= 0) {
+        char t[32];
+        std::snprintf(t, sizeof t, " %lld.%09lld", (long long)(time / 1'000'000'000),
+                      (long long)(time % 1'000'000'000));
+        token += t;
+    }
+    return token + ">";
+}
+
+std::string stepText(const ScriptStep& step) {
+    if (step.stop) return momentToken("stop", step.atPoll, step.atTime);
+    if (step.key.empty()) return "<wait " + std::to_string(step.waitRetraces) + ">";
+    const std::string key = keyName(step.key);
+    return step.atPoll > 0 ? momentToken("at", step.atPoll, step.atTime) + " " + key : key;
+}
+
+std::string scriptText(const std::vector<ScriptStep>& steps, const ScriptFacts& facts) {
+    std::string text;
+    if (facts.version) text += "<version " + *facts.version + ">\n";
+    if (facts.sound) text += soundToken(*facts.sound) + "\n";
+    if (facts.seed) text += "<seed " + std::to_string(*facts.seed) + ">\n";
+    for (uint32_t t : facts.timesOfDay) text += "<time " + formatTimeOfDay(t) + ">\n";
+    for (const ScriptStep& step : steps) text += stepText(step) + "\n";
+    return text;
 }
 
 std::string soundToken(const SoundCard& card) {
@@ -257,7 +280,10 @@ std::optional<std::vector<ScriptStep>> parseKeyScript(std::string_view script, S
         if (times > int64_t(kMostScriptSteps - steps.size())) return fail(start, token, tooLong);
         for (int64_t n = 0; n < times; ++n) steps.push_back(timedKey(*key));
     }
-    if (pendingMoment) return fail(pendingMoment->position, "<at>", "<at P T> is not followed by a key");
+    if (pendingMoment) {
+        const size_t at = pendingMoment->position;
+        return fail(at, script.substr(at, script.find('>', at) + 1 - at), "<at P T> is not followed by a key");
+    }
     return steps;
 }
 

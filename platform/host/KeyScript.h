@@ -62,5 +62,8 @@ size_t scriptLine(std::string_view script, size_t position);
 // How the recorder writes these tokens.
 std::string momentToken(const char* name, int64_t poll, int64_t time);  // "<at 12 0.006000000>"
 std::string soundToken(const SoundCard& card);                          // "<sound 220 7>"
+std::string stepText(const ScriptStep& step);                           // "<at 12 0.006000000> a"
+// A whole script that reads back as these steps and facts, one step a line.
+std::string scriptText(const std::vector<ScriptStep>& steps, const ScriptFacts& facts);
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/kits/Dos.h"
 
 namespace platform {
 
@@ -38,7 +37,13 @@ void RecordingConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos
         throw;
     }
     // The host only ever adds keys behind those waiting.
-    for (size_t i = before; i < buffer.size(); ++i) line(momentToken("at", reads_, now) + " " + keyName(buffer[i]));
+    for (size_t i = before; i < buffer.size(); ++i) {
+        ScriptStep step;
+        step.key = buffer[i];
+        step.atPoll = reads_;
+        step.atTime = now;
+        line(stepText(step));
+    }
 }
 
 uint32_t RecordingConsole::timeOfDay() {

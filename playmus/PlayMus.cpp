@@ -55,6 +55,11 @@ int16_t PlayMus::musicPlay(const uint8_t* tune, uint32_t length) {
     tune_ = tune;
     length_ = tune ? length : 0;
     musicState_ = 0;  // a tune already playing stops advancing
+    // A firing of the old tune's countdown that no pollPoint has served yet belongs to that
+    // tune; left standing, it would play the new tune's second batch with its first.
+    trap_.clearMusicEvent();
+    int16_t unused = 0;
+    trap_.trapCheck(unused);
     if (!parseMusicHeader()) return 0;
     handlingOn_ = true;
     startSequencer();

@@ -72,9 +72,15 @@ cmake --build "$build" -j"$jobs" "${targets_to_build[@]}"
 [ "$build_only" = 1 ] && exit 0
 
 # The targets' scratch folders (a drive C:, a data folder) go here, and away at the end: a
-# fuzzer's worker processes end without tidying up.
-export TMPDIR="$build/tmp"
-rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
+# fuzzer's worker processes end without tidying up. In memory where the system has such a
+# folder: several targets write a file for every input, and on a disk the truncation and
+# write-back alone cost more than the input.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR="$(mktemp -d /dev/shm/space4-fuzz.XXXXXX)"
+else
+  export TMPDIR="$build/tmp"
+  rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
+fi
 trap 'rm -rf "$probe" "$TMPDIR"' EXIT
 
 write_seeds() {  # target folder
@@ -103,6 +109,14 @@ if [ "$merge" = 1 ]; then
   exit 0
 fi
 
+# The longest input each target is given: a little over what its reader needs to reach every
+# path (a font is 4,098 bytes and its texts, a saved game 1,538, the game's longest tune 7.8 kB).
+max_len_of() {
+  case "$1" in
+    font) echo 4400 ;; mdi) echo 8192 ;; savegame) echo 2048 ;; keyscript) echo 2048 ;; recording) echo 2048 ;; *) echo 4096 ;;
+  esac
+}
+
 # Each target in the background; the sanitizers stop at the first report.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -117,7 +131,7 @@ for t in "${targets[@]}"; do
     [ -d "$extra" ] && dirs+=("$extra")
   done
   args=(-rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=30 -print_final_stats=1
-        -artifact_prefix="$artifacts/")
+        -max_len="$(max_len_of "$t")" -artifact_prefix="$artifacts/")
   if [ -n "$runs" ]; then args+=(-runs="$runs"); else args+=(-max_total_time="$time_limit"); fi
   [ "${workers_of[$t]}" -gt 1 ] && args+=(-fork="${workers_of[$t]}")
   ( cd "$build" && exec "$bin" "${args[@]}" "${dirs[@]}" ) >"$build/fuzz-$t.log" 2>&1 &

@@ -7,9 +7,13 @@ Game::Game(platform::Pc& pc, GameOptions options)
       options_(options),
       fm_(pc.fmMusic),
       music_(fm_, pc.timeTrap),
-      voice_(pc.sbVoc, pc.dos.memory()) {}
+      voice_(pc.sbVoc, pc.dos.memory()) {
+    // Every wait of the game polls between the machine's events: a timer tick's music is played
+    // at the tick, not when the wait is over.
+    pc_.machine.setIdleCheck([this] { pollPoint(); });
+}
 
-Game::~Game() = default;
+Game::~Game() { pc_.machine.setIdleCheck(nullptr); }
 
 int Game::run() {
     for (;;) {

@@ -40,45 +40,57 @@ public:
 };
 
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+    // Read straight into the string: a long key script is held once, not twice.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(size_t(size));
+    in.seekg(0);
+    return bool(in.read(out.data(), size));
+}
+
+// Text from a file shown on the terminal: bytes that could steer the terminal are shown as
+// \xNN, so a shared recording can do no more than be read.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
 }
 
 // A key script or a recording, read and checked before anything is written.
-struct LoadedScript {
-    std::vector<platform::ScriptStep> steps;
-    platform::ScriptFacts facts;
-};
-
-std::optional<LoadedScript> loadScript(const std::string& text, const std::string& name) {
-    LoadedScript loaded;
+std::optional<platform::KeyScript> loadScript(std::string text, const std::string& name) {
     platform::ScriptError error;
-    auto steps = platform::parseKeyScript(text, &error, &loaded.facts);
-    if (!steps) {
-        std::fprintf(stderr, "space4: %s, line %zu: %s: '%s'\n", name.c_str(),
-                     platform::scriptLine(text, error.position), error.message.c_str(), error.token.c_str());
+    auto script = platform::KeyScript::read(std::move(text), &error);
+    if (!script) {
+        std::fprintf(stderr, "space4: %s, line %zu: %s at position %zu: '%s'\n", name.c_str(), error.line,
+                     error.message.c_str(), error.position, printable(error.token).c_str());
         return std::nullopt;
     }
-    if (loaded.facts.version && *loaded.facts.version != SPACE4_VERSION) {
+    const auto& version = script->facts().version;
+    if (version && *version != SPACE4_VERSION) {
         std::fprintf(stderr, "space4: %s was recorded by space4 %s; this is space4 %s, which cannot replay it\n",
-                     name.c_str(), loaded.facts.version->c_str(), SPACE4_VERSION);
+                     name.c_str(), printable(*version).c_str(), SPACE4_VERSION);
         return std::nullopt;
     }
-    loaded.steps = std::move(*steps);
-    return loaded;
+    return script;
 }
 
-std::optional<LoadedScript> loadScriptFile(const std::string& path) {
+std::optional<platform::KeyScript> loadScriptFile(const std::string& path) {
     std::string text;
     if (!readFile(path, text)) {
         std::fprintf(stderr, "space4: cannot read the key script %s\n", path.c_str());
         return std::nullopt;
     }
-    return loadScript(text, path);
+    return loadScript(std::move(text), path);
 }
 
 // A recording names the machine it was made on; a replay builds the same one.
@@ -154,7 +166,7 @@ int runHeadless(platform::Options options) {
     }
     if (options.keysFile) scriptName = *options.keysFile;
     if (options.keys) script = *options.keys;
-    auto loaded = loadScript(script, scriptName);
+    auto loaded = loadScript(std::move(script), scriptName);
     if (!loaded) return 2;
 
     platform::TraceWriter trace;
@@ -163,11 +175,10 @@ int runHeadless(platform::Options options) {
         std::fprintf(stderr, "space4: cannot write the trace to %s: %s\n", options.trace.c_str(), error.c_str());
         return 2;
     }
-    const bool isRecording = loaded->facts.version.has_value();
-    platform::HeadlessConsole console(std::move(loaded->steps), std::move(loaded->facts.timesOfDay));
-    if (isRecording) console.endWhenTimesRunOut();
+    platform::HeadlessConsole console(loaded->reader(), loaded->facts().timesOfDay);
+    if (loaded->facts().version) console.endWhenTimesRunOut();
     console.onDrift([&](size_t position, platform::Nanos now, platform::Nanos recorded) {
-        reportDrift(script, scriptName, position, now, recorded);
+        reportDrift(loaded->text(), scriptName, position, now, recorded);
     });
     if (options.trace == "-") console.setEchoText(false);  // the trace's print lines say it
     if (!options.screenshot.empty()) console.keepPresentedFrames();
@@ -192,7 +203,7 @@ int runHeadless(platform::Options options) {
     config.mixer = mixer.get();
     config.sbPort = options.sbPort;
     config.sbIrq = options.sbIrq;
-    applyFacts(loaded->facts, options, config);
+    applyFacts(loaded->facts(), options, config);
     platform::Console* host = &console;
     std::unique_ptr<platform::RecordingConsole> recorder;
     if (!startRecording(options, config, host, recorder)) return 2;
@@ -220,7 +231,7 @@ int runHeadless(platform::Options options) {
 }
 
 int runWindowed(platform::Options options) {
-    std::optional<LoadedScript> replay;
+    std::optional<platform::KeyScript> replay;
     if (!options.replay.empty() && !(replay = loadScriptFile(options.replay))) return 2;
     platform::Trace trace;  // the window traces nothing
     platform::RealClock clock;
@@ -259,9 +270,8 @@ int runWindowed(platform::Options options) {
     std::unique_ptr<platform::ReplayConsole> replayer;
     if (replay) {
         // Without an audio device the recorded card is still built; its sound goes nowhere.
-        applyFacts(replay->facts, options, config);
-        replayer = std::make_unique<platform::ReplayConsole>(*host, std::move(replay->steps),
-                                                             std::move(replay->facts.timesOfDay));
+        applyFacts(replay->facts(), options, config);
+        replayer = std::make_unique<platform::ReplayConsole>(*host, replay->reader(), replay->facts().timesOfDay);
 #if SPACE4_HAVE_SDL
         if (auto* sdl = dynamic_cast<platform::SdlConsole*>(host)) {
             replayer->say = [sdl, title = sdlOptions.title](const std::string& line) {

@@ -36,6 +36,40 @@ const std::filesystem::path& scratchDir() {
     return dir;
 }
 
+namespace {
+
+// A virtual clock that goes back to power-on between inputs.
+class RewoundClock final : public platform::Clock {
+public:
+    platform::Nanos now() const override { return now_; }
+    void sleepUntil(platform::Nanos t) override { now_ = std::max(now_, t); }
+    void rewind() { now_ = 0; }
+
+private:
+    platform::Nanos now_ = 0;
+};
+
+RewoundClock& sharedClock() {
+    static RewoundClock clock;
+    return clock;
+}
+
+}  // namespace
+
+platform::Machine& SharedMachine::machine() {
+    static platform::Machine machine{sharedClock()};
+    return machine;
+}
+
+SharedMachine::SharedMachine() { sharedClock().rewind(); }
+
+SharedMachine::~SharedMachine() {
+    // The devices were taken off by their owners; what an interrupt line still holds is dropped.
+    for (int irq = 0; irq < 16; ++irq) machine().setIrqHandler(irq, nullptr);
+    machine().releaseAll();
+    sharedClock().rewind();
+}
+
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

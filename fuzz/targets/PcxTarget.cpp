@@ -50,6 +50,7 @@ void fuzzPcx(Bytes bytes) {
     };
     static Rig rig;
     platform::Graphics& gfx = rig.gfx;
+    gfx.forgetPictures();  // each input rewrites the one file
     gfx.setGraphicsMode();
     int16_t width = 0, height = 0, colours = 0;
     std::array<uint8_t, 768> palette{};

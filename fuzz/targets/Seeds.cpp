@@ -236,6 +236,44 @@ std::vector<Seed> recordingSeeds() {
     };
 }
 
+// The inputs are kept small (scripts/fuzz.sh gives each target a -max_len near its format's own
+// size), so the data files come in cut down to a few kilobytes with their format intact.
+constexpr int kSeedPictureSide = 24;
+constexpr size_t kSeedVoiceSamples = 1500;
+
+// A picture's top left corner, with its whole palette.
+Buffer smallPicture(const Buffer& file) {
+    auto image = platform::pcx::decode(file);
+    if (!image) return file;
+    platform::pcx::Image small;
+    small.width = std::min(image->width, kSeedPictureSide);
+    small.height = std::min(image->height, kSeedPictureSide);
+    small.palette = image->palette;
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x)
+            small.pixels.push_back(image->pixels[size_t(y) * size_t(image->width) + size_t(x)]);
+    return platform::pcx::encode(small);
+}
+
+// A voice file's header and blocks, each sound block cut to its first samples.
+Buffer shortVoice(const Buffer& file) {
+    if (file.size() < 26) return file;
+    const size_t first = size_t(file[20] | file[21] << 8);
+    if (first > file.size()) return file;
+    Buffer out(file.begin(), file.begin() + ptrdiff_t(first));
+    for (size_t at = first; at + 4 <= file.size() && file[at] != 0;) {
+        const size_t length = size_t(file[at + 1] | file[at + 2] << 8 | file[at + 3] << 16);
+        if (at + 4 + length > file.size()) break;
+        const size_t head = file[at] == 1 ? 2 : 0;  // time constant and packing before the samples
+        const size_t kept = file[at] == 1 || file[at] == 2 ? std::min(length, head + kSeedVoiceSamples) : length;
+        out.insert(out.end(), {file[at], uint8_t(kept), uint8_t(kept >> 8), uint8_t(kept >> 16)});
+        out.insert(out.end(), file.begin() + ptrdiff_t(at + 4), file.begin() + ptrdiff_t(at + 4 + kept));
+        at += 4 + length;
+    }
+    out.push_back(0);  // the terminator
+    return out;
+}
+
 // The data folder's files of the target's kind, in the form its entry takes.
 std::vector<Seed> dataSeeds(std::string_view target) {
     std::vector<Seed> out;
@@ -252,6 +290,8 @@ std::vector<Seed> dataSeeds(std::string_view target) {
     for (const fs::path& p : files) {
         std::ifstream in(p, std::ios::binary);
         Buffer bytes(std::istreambuf_iterator<char>(in), {});
+        if (target == "pcx") bytes = smallPicture(bytes);
+        if (target == "voc") bytes = shortVoice(bytes);
         if (target == "voc") bytes.insert(bytes.begin(), 0);  // where it lies: as the game puts it
         out.push_back({"data-" + p.filename().string(), std::move(bytes)});
     }

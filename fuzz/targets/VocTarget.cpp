@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "fuzz/targets/FuzzTargets.h"
+#include "fuzz/targets/Support.h"
 #include "platform/chips/Dma8237.h"
 #include "platform/chips/Mixer.h"
 #include "platform/chips/SoundBlaster.h"
@@ -25,13 +26,15 @@ using platform::Nanos;
 
 constexpr uint32_t kMaxVoiceBytes = 768u << 10;  // the game's limit for a voice file
 constexpr Nanos kStep = 2 * kMillisecond;
-constexpr Nanos kLongestRun = 5 * kSecond;       // an endless repeat plays this long
-constexpr size_t kMostTransfers = 50'000;        // DMA runs, however short the blocks
-constexpr Nanos kRendered = kSecond / 20;
+// A chain's every block kind, repeat and silence shows within a few transfers; what plays for
+// longer only repeats the same paths.
+constexpr Nanos kLongestRun = kSecond;           // an endless repeat plays this long
+constexpr size_t kMostTransfers = 2'000;         // DMA runs, however short the blocks
+constexpr Nanos kRendered = 5 * kMillisecond;
 
 struct VoiceRig {
-    platform::VirtualClock clock;
-    Machine machine{clock};
+    SharedMachine shared;
+    Machine& machine = *shared;
     platform::Mixer mixer;
     chips::Dma8237 dma{machine};
     chips::SoundBlaster card{machine, dma, &mixer, 0x220, 7};
@@ -47,9 +50,19 @@ struct VoiceRig {
         card.setDacSink([this](Nanos, Nanos, const std::vector<uint8_t>&) { ++transfers; });
     }
     ~VoiceRig() {
+        voice.voiceStop();
         machine.detach(card);
         machine.detach(dma);
+        std::fill_n(machine.memory() + fileAt, fileLength, uint8_t(0));
     }
+    // In a block of conventional memory, or flush against its top.
+    uint32_t place(Bytes file, bool atTop) {
+        fileLength = uint32_t(file.size());
+        fileAt = atTop ? Machine::kMemorySize - fileLength : machine.allocate(fileLength);
+        std::copy(file.begin(), file.end(), machine.memory() + fileAt);
+        return fileAt;
+    }
+    uint32_t fileAt = 0, fileLength = 0;
     bool playing() {
         int16_t marker, rate;
         return sb.dspStatus(marker, rate) != 0;
@@ -63,13 +76,11 @@ void fuzzVoc(Bytes bytes) {
     const bool atTop = bytes[0] & 1;
     const Bytes file = bytes.subspan(1);
     VoiceRig rig;
-    int16_t port = -1, irq = -1;
+    // The card where it is (the search over ports and lines is start-up's, not the file's).
+    int16_t port = 0x220, irq = 7;
     FUZZ_CHECK(rig.voice.voiceInit(port, irq, 1) == 0);
-    FUZZ_CHECK(port == 0x220 && irq == 7);
 
-    const uint32_t length = uint32_t(file.size());
-    const uint32_t at = atTop ? Machine::kMemorySize - length : rig.machine.allocate(length);
-    std::copy(file.begin(), file.end(), rig.machine.memory() + at);
+    const uint32_t at = rig.place(file, atTop);
 
     FUZZ_CHECK(rig.voice.voicePlayBuffer(at) == 0);
     while (rig.playing() && rig.machine.now() < kLongestRun && rig.transfers < kMostTransfers) {

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-HeadlessConsole::HeadlessConsole(std::vector<ScriptStep> script, std::vector<uint32_t> timesOfDay)
+HeadlessConsole::HeadlessConsole(KeyScriptReader script, std::vector<uint32_t> timesOfDay)
     : feeder_(std::move(script), std::move(timesOfDay)) {}
 
 bool HeadlessConsole::recordAudio(Mixer& mixer, const std::string& path, std::string* error) {

@@ -17,7 +17,7 @@ namespace platform {
 
 class HeadlessConsole final : public Console {
 public:
-    explicit HeadlessConsole(std::vector<ScriptStep> script, std::vector<uint32_t> timesOfDay = {});
+    explicit HeadlessConsole(KeyScriptReader script, std::vector<uint32_t> timesOfDay = {});
 
     // Keeps a copy of each presented frame for the screenshot at the end.
     void keepPresentedFrames() { keepFrames_ = true; }

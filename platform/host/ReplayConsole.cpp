@@ -2,7 +2,7 @@
 
 namespace platform {
 
-ReplayConsole::ReplayConsole(Console& host, std::vector<ScriptStep> steps, std::vector<uint32_t> timesOfDay)
+ReplayConsole::ReplayConsole(Console& host, KeyScriptReader steps, std::vector<uint32_t> timesOfDay)
     : host_(host), feeder_(std::move(steps), std::move(timesOfDay)) {}
 
 void ReplayConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {

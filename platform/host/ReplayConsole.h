@@ -14,7 +14,7 @@ namespace platform {
 
 class ReplayConsole final : public Console {
 public:
-    ReplayConsole(Console& host, std::vector<ScriptStep> steps, std::vector<uint32_t> timesOfDay);
+    ReplayConsole(Console& host, KeyScriptReader steps, std::vector<uint32_t> timesOfDay);
 
     // Shows one line to whoever watches (the window's title); empty: the host's own title.
     std::function<void(const std::string&)> say;

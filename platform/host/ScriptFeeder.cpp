@@ -4,26 +4,33 @@
 
 namespace platform {
 
-ScriptFeeder::ScriptFeeder(std::vector<ScriptStep> steps, std::vector<uint32_t> timesOfDay)
+ScriptFeeder::ScriptFeeder(KeyScriptReader steps, std::vector<uint32_t> timesOfDay)
     : steps_(std::move(steps)), times_(std::move(timesOfDay)) {}
+
+// Waits in a row add up: each starts where the one before it ended.
+void ScriptFeeder::lookAhead() {
+    if (ahead_) return;
+    ahead_ = true;
+    for (next_ = steps_.next(); next_ && next_->key.empty() && !next_->stop; next_ = steps_.next())
+        waitAhead_ = std::max<int64_t>(waitAhead_, 0) + next_->waitRetraces;
+}
 
 bool ScriptFeeder::feed(KeyBuffer& buffer, Nanos now) {
     ++reads_;
     // Keys with a recorded moment enter at their read whatever the buffer holds, as they did
     // when a player typed them ahead; waits before them only ever delayed typed keys.
     for (;;) {
-        size_t at = next_;
-        while (at < steps_.size() && steps_[at].key.empty() && !steps_[at].stop) ++at;
-        if (at == steps_.size() || steps_[at].atPoll == 0) break;
-        const ScriptStep& step = steps_[at];
-        if (reads_ < step.atPoll) return true;
-        if (step.atTime >= 0 && step.atTime != now && !drifted_) {
+        lookAhead();
+        if (!next_ || next_->atPoll == 0) break;
+        if (reads_ < next_->atPoll) return true;
+        if (next_->atTime >= 0 && next_->atTime != now && !drifted_) {
             drifted_ = true;
-            if (onDrift) onDrift(step.position, now, step.atTime);
+            if (onDrift) onDrift(next_->position, now, next_->atTime);
         }
-        next_ = at + 1;
-        if (step.stop) return false;
-        buffer.push(step.key);
+        if (next_->stop) return false;
+        buffer.push(next_->key);
+        ahead_ = false;
+        waitAhead_ = -1;
     }
     return feedTyped(buffer, now);
 }
@@ -34,14 +41,14 @@ bool ScriptFeeder::feedTyped(KeyBuffer& buffer, Nanos now) {
     if (!buffer.empty()) return true;
     const bool mayType = typist_.mayType(now);
     if (!waitsTaken_) {
-        for (; next_ < steps_.size() && steps_[next_].key.empty() && !steps_[next_].stop; ++next_)
-            notBefore_ = std::max(notBefore_, lastTaken_) + steps_[next_].waitRetraces * kRetracePeriod;
+        if (waitAhead_ >= 0) notBefore_ = std::max(notBefore_, lastTaken_) + waitAhead_ * kRetracePeriod;
+        waitAhead_ = -1;
         waitsTaken_ = true;
     }
     if (!mayType || now < notBefore_) return true;
-    if (next_ >= steps_.size()) return false;
-    if (steps_[next_].atPoll != 0) return true;  // a recorded key after waits: the loop above
-    buffer.push(steps_[next_++].key);
+    if (!next_) return false;
+    buffer.push(next_->key);
+    ahead_ = false;
     return true;
 }
 

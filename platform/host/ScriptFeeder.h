@@ -16,7 +16,7 @@ namespace platform {
 
 class ScriptFeeder {
 public:
-    ScriptFeeder(std::vector<ScriptStep> steps, std::vector<uint32_t> timesOfDay);
+    ScriptFeeder(KeyScriptReader steps, std::vector<uint32_t> timesOfDay);
 
     // At the game's next keyboard read, before it looks into the buffer. False when the script
     // is used up there: the run (or the replay) ends at this read.
@@ -32,9 +32,13 @@ public:
 
 private:
     bool feedTyped(KeyBuffer& buffer, Nanos now);
+    // Reads ahead to the next key or stop, adding up the waits before it.
+    void lookAhead();
 
-    std::vector<ScriptStep> steps_;
-    size_t next_ = 0;
+    KeyScriptReader steps_;
+    std::optional<ScriptStep> next_;  // the next key or stop, read ahead
+    bool ahead_ = false;              // next_ and waitAhead_ are read
+    int64_t waitAhead_ = -1;          // retraces of the waits before next_; -1: none
     std::vector<uint32_t> times_;
     size_t nextTime_ = 0;
     int64_t reads_ = 0;  // keyboard reads so far, this one included

@@ -28,17 +28,32 @@ bool isBareName(std::string_view name) {
 }
 }  // namespace
 
+void DataDirectory::list() const {
+    listing_.clear();
+    listed_ = true;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
+        if (entry.is_regular_file(ec)) listing_.emplace(toLower(entry.path().filename().string()), entry.path());
+}
+
+std::optional<std::filesystem::path> DataDirectory::listed(const std::string& folded) const {
+    auto it = listing_.find(folded);
+    if (it == listing_.end()) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(it->second, ec)) return std::nullopt;
+    return it->second;
+}
+
 std::optional<std::filesystem::path> DataDirectory::find(std::string_view name) const {
     if (!isBareName(name)) return std::nullopt;
     std::error_code ec;
     std::filesystem::path exact = folder_ / std::string(name);
     if (std::filesystem::is_regular_file(exact, ec)) return exact;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
-        if (equalsIgnoringCase(entry.path().filename().string(), name) &&
-            entry.is_regular_file(ec))
-            return entry.path();
-    }
-    return std::nullopt;
+    const std::string folded = toLower(name);
+    if (!listed_) list();
+    if (auto path = listed(folded)) return path;
+    list();  // the folder may have changed since it was read
+    return listed(folded);
 }
 
 bool DataDirectory::read(std::string_view name, std::vector<uint8_t>& bytes, std::string* why,

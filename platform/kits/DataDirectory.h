@@ -3,6 +3,7 @@
 // did, and only bare file names are looked up: a name cannot reach outside the folder.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,14 @@ public:
               size_t maxBytes = 64u << 20) const;
 
 private:
+    // The folder's regular files by lower-case name, read once and again only when a name is
+    // missing from it or a listed file has gone (so files added or removed meanwhile are seen).
+    void list() const;
+    std::optional<std::filesystem::path> listed(const std::string& folded) const;
+
     std::filesystem::path folder_;
+    mutable std::map<std::string, std::filesystem::path> listing_;
+    mutable bool listed_ = false;
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

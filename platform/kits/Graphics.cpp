@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/kits/Pcx.h"
+#include "platform/kits/DrawingCost.h"
 
 namespace platform {
 
@@ -55,6 +55,25 @@ const std::array<uint8_t, 768>& Graphics::defaultPalette() {
     return palette;
 }
 
+template <class DrawRow>
+void Graphics::drawRows(int n, size_t width, DrawRow&& drawRow) {
+    if (n <= 0 || width == 0) return;
+    const Nanos rowCost = Nanos(width) * kRowPixelCost;
+    const Nanos now = machine_.now();
+    const Nanos end = now + n * rowCost;
+    if (end < (now / kRetracePeriod + 1) * kRetracePeriod && end < machine_.nextDue()) {
+        for (int row = 0; row < n; ++row) drawRow(row);
+        changed();
+        machine_.advanceTo(end);
+        return;
+    }
+    for (int row = 0; row < n; ++row) {
+        drawRow(row);
+        changed();
+        spend(rowCost);
+    }
+}
+
 Graphics::Graphics(Machine& machine, Console& console, Trace& trace, const DataDirectory& data)
     : machine_(machine), console_(console), trace_(trace), data_(data) {
     frame_.graphicsMode = false;
@@ -71,6 +90,7 @@ int16_t Graphics::setGraphicsMode() {
     frame_.palette = defaultPalette();
     changed();
     trace_.mode(true);
+    spend(Nanos(frame_.pixels.size()) * kRowPixelCost);  // the BIOS clears the whole memory
     return 0;
 }
 
@@ -104,14 +124,24 @@ void Graphics::drawText(int16_t mode, int16_t fg, int16_t bg, std::string_view t
     const int w = font_[0], h = font_[1];
     if (w < 1 || w > 8 || h < 1 || h > 16) return;  // no usable font installed
     const size_t maxChars = size_t(kTextCutPixels / w);
-    for (size_t i = 0; i < text.size() && i < maxChars; ++i) {
-        const uint8_t* glyph = &font_[2 + kFontGlyphBytes * uint8_t(text[i])];
+    // Each glyph row goes out as one clipped run of its cell.
+    const int rowLo = std::max(0, -int(y)), rowHi = std::min(h, kScreenHeight - y);
+    Nanos written = 0;
+    for (size_t i = 0; i < text.size() && i < maxChars && rowLo < rowHi; ++i) {
         const int left = x + int(i) * w;
-        for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col)
-                plot(left + col, y + row, uint8_t((glyph[row] & (0x80 >> col)) ? fg : bg));
+        if (left >= kScreenWidth) break;
+        const int colLo = std::max(0, -left), colHi = std::min(w, kScreenWidth - left);
+        if (colLo >= colHi) continue;
+        const uint8_t* glyph = &font_[2 + kFontGlyphBytes * uint8_t(text[i])];
+        for (int row = rowLo; row < rowHi; ++row) {
+            uint8_t* line = &frame_.pixels[size_t(y + row) * kScreenWidth];
+            for (int col = colLo; col < colHi; ++col)
+                line[left + col] = uint8_t((glyph[row] & (0x80 >> col)) ? fg : bg);
+        }
+        written += (colHi - colLo) * (rowHi - rowLo);
     }
     changed();
+    spend(written * kLonePixelCost);
 }
 
 void Graphics::drawLine(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int16_t x2,
@@ -122,8 +152,9 @@ void Graphics::drawLine(int16_t mode, int16_t colour, int16_t x1, int16_t y1, in
     const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
+    Nanos written = 0;
     for (;;) {
-        plot(x, y, uint8_t(colour));
+        written += plot(x, y, uint8_t(colour));
         if (x == x2 && y == y2) break;
         const int e2 = 2 * err;
         if (e2 >= dy) {
@@ -136,6 +167,7 @@ void Graphics::drawLine(int16_t mode, int16_t colour, int16_t x1, int16_t y1, in
         }
     }
     changed();
+    spend(written * kLonePixelCost);
 }
 
 void Graphics::drawBox(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int16_t x2,
@@ -151,15 +183,18 @@ void Graphics::fillBox(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int
     if (mode == 0) return;
     const int left = std::max(0, int(std::min(x1, x2))), right = std::min(kScreenWidth - 1, int(std::max(x1, x2)));
     const int top = std::max(0, int(std::min(y1, y2))), bottom = std::min(kScreenHeight - 1, int(std::max(y1, y2)));
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) frame_.pixels[size_t(y) * kScreenWidth + size_t(x)] = uint8_t(colour);
-    changed();
+    if (left > right) return;
+    const size_t width = size_t(right - left + 1);
+    drawRows(bottom - top + 1, width, [&](int row) {
+        std::fill_n(&frame_.pixels[size_t(top + row) * kScreenWidth + size_t(left)], width, uint8_t(colour));
+    });
 }
 
 void Graphics::drawPoint(int16_t mode, int16_t colour, int16_t x, int16_t y) {
     if (mode == 0) return;
-    plot(x, y, uint8_t(colour));
+    if (!plot(x, y, uint8_t(colour))) return;
     changed();
+    spend(kLonePixelCost);
 }
 
 int16_t Graphics::readPixel(int16_t x, int16_t y) {
@@ -190,13 +225,15 @@ void Graphics::putSprite(int16_t mode, int16_t transparent, int16_t x, int16_t y
     if (w <= 0 || h <= 0) return;
     const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data() + 2);
     const size_t room = (buffer.size() - 2) * 2;
+    Nanos written = 0;
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col) {
             size_t i = size_t(row) * size_t(w) + size_t(col);
             if (i >= room) break;
-            if (bytes[i] != uint8_t(transparent)) plot(x + col, y + row, bytes[i]);
+            if (bytes[i] != uint8_t(transparent)) written += plot(x + col, y + row, bytes[i]);
         }
     changed();
+    spend(written * kLonePixelCost);
 }
 
 void Graphics::warnOnce(std::string_view file, const std::string& why) {
@@ -205,46 +242,62 @@ void Graphics::warnOnce(std::string_view file, const std::string& why) {
                      why.c_str());
 }
 
+Graphics::Picture& Graphics::picture(std::string_view file) {
+    const std::string key = toLower(file);
+    auto it = pictures_.find(key);
+    if (it != pictures_.end()) return it->second;
+    Picture& p = pictures_[key];
+    if (!data_.read(file, p.bytes, &p.why)) {
+        p.readError = 2;  // file not found
+        return p;
+    }
+    p.info = pcx::info(p.bytes, &p.why);
+    return p;
+}
+
 int16_t Graphics::pcxInfo(std::string_view file, int16_t& width, int16_t& height, int16_t& colours,
                           std::span<uint8_t, 768> palette) {
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!data_.read(file, bytes, &why)) {
-        warnOnce(file, why);
-        return 2;  // file not found
+    const Picture& p = picture(file);
+    if (p.readError != 0 || !p.info) {
+        warnOnce(file, p.why);
+        return p.readError != 0 ? p.readError : 11;  // not found, or invalid format
     }
-    auto info = pcx::info(bytes, &why);
-    if (!info) {
-        warnOnce(file, why);
-        return 11;  // invalid format
-    }
-    width = int16_t(info->width);
-    height = int16_t(info->height);
-    colours = int16_t(info->colours);
-    std::copy(info->palette.begin(), info->palette.end(), palette.begin());
+    width = int16_t(p.info->width);
+    height = int16_t(p.info->height);
+    colours = int16_t(p.info->colours);
+    std::copy(p.info->palette.begin(), p.info->palette.end(), palette.begin());
     return 0;
 }
 
 int16_t Graphics::pcxPut(int16_t mode, int16_t x, int16_t y, std::string_view file) {
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!data_.read(file, bytes, &why)) {
-        warnOnce(file, why);
-        return 2;
+    Picture& p = picture(file);
+    if (p.readError != 0) {
+        warnOnce(file, p.why);
+        return p.readError;
     }
-    auto image = pcx::decode(bytes, &why);
-    if (!image) {
-        warnOnce(file, why);
+    if (!p.decoded) {
+        std::string why;
+        p.image = pcx::decode(p.bytes, &why);
+        p.decoded = true;
+        if (!p.image) p.why = why;
+        p.bytes = {};  // the decoded picture is all that is needed from now on
+    }
+    if (!p.image) {
+        warnOnce(file, p.why);
         return 11;
     }
     if (mode == 0) return 0;
-    for (int row = 0; row < image->height; ++row) {
-        const int sy = y + row;
-        if (sy < 0 || sy >= kScreenHeight) continue;
-        for (int col = 0; col < image->width; ++col)
-            plot(x + col, sy, image->pixels[size_t(row) * size_t(image->width) + size_t(col)]);
-    }
-    changed();
+    // Each row goes to the screen as one run, cut to the screen's edges.
+    const pcx::Image& image = *p.image;
+    const int left = std::max(0, int(x)), right = std::min(kScreenWidth, x + image.width);
+    if (left >= right) return 0;
+    const size_t width = size_t(right - left);
+    const int top = std::max(0, int(y)), bottom = std::min(kScreenHeight, y + image.height);
+    drawRows(bottom - top, width, [&](int row) {
+        const int sourceRow = top + row - y;
+        std::copy_n(&image.pixels[size_t(sourceRow) * size_t(image.width) + size_t(left - x)], width,
+                    &frame_.pixels[size_t(top + row) * kScreenWidth + size_t(left)]);
+    });
     return 0;
 }
 
@@ -252,6 +305,17 @@ void Graphics::readPalette(std::span<uint8_t, 768> palette, int16_t first, int16
     first = std::max<int16_t>(first, 0);
     last = std::min<int16_t>(last, 255);
     for (int i = first * 3; i < (last + 1) * 3; ++i) palette[size_t(i)] = frame_.palette[size_t(i)];
+}
+
+void Graphics::spend(Nanos cost) {
+    if (cost <= 0) return;
+    const Nanos end = machine_.now() + cost;
+    for (Nanos boundary = (machine_.now() / kRetracePeriod + 1) * kRetracePeriod; boundary <= end;
+         boundary += kRetracePeriod) {
+        machine_.advanceTo(boundary);
+        console_.present(frame_, machine_.now());
+    }
+    machine_.advanceTo(end);
 }
 
 void Graphics::waitForRetraceBoundary() {

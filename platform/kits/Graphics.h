@@ -3,6 +3,8 @@
 // Drawing is clipped to the screen. Mode 1 sets pixels, mode 0 draws nothing.
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "platform/kits/Console.h"
 #include "platform/kits/DataDirectory.h"
+#include "platform/kits/Pcx.h"
 #include "platform/machine/Machine.h"
 
 namespace platform {
@@ -54,16 +57,41 @@ public:
 
     void waitRetrace(int16_t n);
 
+    // Pictures are read and decoded once a run and kept; a tool that rewrites a picture file
+    // while the kit lives drops what was kept of it.
+    void forgetPictures() { pictures_.clear(); }
+
     const Frame& frame() const { return frame_; }
     // The adapter's default 256-colour palette, 6-bit.
     static const std::array<uint8_t, 768>& defaultPalette();
 
 private:
-    void plot(int x, int y, uint8_t colour) {
-        if (unsigned(x) < unsigned(kScreenWidth) && unsigned(y) < unsigned(kScreenHeight))
-            frame_.pixels[size_t(y) * kScreenWidth + size_t(x)] = colour;
+    // A picture file as the run first read it: header and palette, and the decoded pixels once
+    // they were asked for. Kept for the whole run, so each file is read and decoded once.
+    struct Picture {
+        int16_t readError = 0;  // 0, or the DOS error the file gave when read
+        std::string why;        // why it cannot be read or decoded
+        std::vector<uint8_t> bytes;
+        std::optional<pcx::Info> info;
+        bool decoded = false;
+        std::optional<pcx::Image> image;
+    };
+    Picture& picture(std::string_view file);
+
+    // Puts one pixel; says whether it landed on the screen (and so was written).
+    bool plot(int x, int y, uint8_t colour) {
+        if (unsigned(x) >= unsigned(kScreenWidth) || unsigned(y) >= unsigned(kScreenHeight)) return false;
+        frame_.pixels[size_t(y) * kScreenWidth + size_t(x)] = colour;
+        return true;
     }
     void changed() { ++frame_.serial; }
+    // Lets the machine time of a drawing step pass; the screen shows the frame as it stands at
+    // each retrace on the way.
+    void spend(Nanos cost);
+    // Draws rows 0..n-1 with drawRow(row), each a run of width pixels. Time passes row by row
+    // where something happens meanwhile (a retrace to show, a device's event), else in one step.
+    template <class DrawRow>
+    void drawRows(int n, size_t width, DrawRow&& drawRow);
     void waitForRetraceBoundary();
     void warnOnce(std::string_view file, const std::string& why);
 
@@ -74,6 +102,7 @@ private:
     Frame frame_;
     std::array<uint8_t, kFontBytes> font_{};
     std::set<std::string> warned_;
+    std::map<std::string, Picture> pictures_;  // by lower-case file name
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/machine/Clock.h"
@@ -52,9 +53,20 @@ public:
     Handler setIrqHandler(int irq, Handler handler);  // gives back the old one, like setvect
     void raiseIrq(int irq);
 
-    // Time passes until t (or by dt). Devices' due events run in time order on the way.
+    // Time passes until t (or by dt). Devices' due events run in time order on the way, and
+    // after each one the program's idle check runs at that event's moment: a waiting program
+    // loops round its check continuously, so what an interrupt asked for is seen at once.
     void advanceTo(Nanos t);
     void advance(Nanos dt) { advanceTo(now() + dt); }
+    // The earliest moment at which some device has something to do (kNever: nothing is due).
+    Nanos nextDue();
+    // The check a waiting program makes in every turn of its loop (the game's pollPoint). It
+    // must not let time pass itself.
+    void setIdleCheck(Handler check) { idleCheck_ = std::move(check); }
+
+    // Sees every port write, at its machine time (for tests and tools that follow a device).
+    using PortWatch = std::function<void(uint16_t port, uint8_t value)>;
+    void setPortWatch(PortWatch watch) { portWatch_ = std::move(watch); }
 
     // Conventional memory, addressed physically (20 bits), for DMA and far pointers.
     uint8_t* memory() { return memory_.data(); }
@@ -76,9 +88,15 @@ private:
     Clock& clock_;
     std::vector<Mapping> ports_;
     std::vector<IoDevice*> devices_;
-    std::array<Handler, 16> handlers_{};
+    std::array<std::shared_ptr<const Handler>, 16> handlers_{};
     std::vector<uint8_t> memory_;
     uint32_t arenaTop_ = 0x10000;
+    // The earliest due event, worked out again only after something that can move it: a port
+    // access, an event run, a device plugged in or out.
+    Nanos nextDue_ = 0;
+    bool nextDueKnown_ = false;
+    Handler idleCheck_;
+    PortWatch portWatch_;
     bool inEvents_ = false;
     Nanos eventTime_ = 0;
 };

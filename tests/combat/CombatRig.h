@@ -12,14 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/kits/DrawingCost.h"
 #include "space4/Random.h"
+#include "tests/harness/Draws.h"
 #include "tests/harness/GameHarness.h"
+#include "tests/harness/Probe.h"
 
 namespace combat_tests {
 
 namespace fs = std::filesystem;
 using testing_support::GameHarness;
 using testing_support::HarnessOptions;
+using testing_support::Draws;
+using testing_support::Probe;
+using testing_support::seedFor;
 
 // The smallest tune: one track that only ends.
 inline std::vector<uint8_t> emptyTune() {
@@ -81,52 +87,29 @@ inline HarnessOptions options() {
     return o;
 }
 
-// A device on the machine's bus that does nothing but run a callback at a fixed period of
-// machine time: it sees the game from inside every wait, as an interrupt handler would.
-class Probe final : public platform::IoDevice {
-public:
-    using Tick = std::function<void(platform::Nanos)>;
-    Probe(platform::Machine& machine, platform::Nanos first, platform::Nanos period, Tick tick)
-        : machine_(machine), next_(first), period_(period), tick_(std::move(tick)) {
-        machine_.attach(kPort, kPort, *this);
-    }
-    ~Probe() override { machine_.detach(*this); }
-    uint8_t in(uint16_t) override { return 0xFF; }
-    void out(uint16_t, uint8_t) override {}
-    platform::Nanos nextEvent() const override { return next_; }
-    void runEvent(platform::Nanos t) override {
-        next_ = period_ > 0 ? t + period_ : platform::kNever;
-        tick_(t);
-    }
-
-private:
-    static constexpr uint16_t kPort = 0x2E0;  // nothing else answers there
-    platform::Machine& machine_;
-    platform::Nanos next_, period_;
-    Tick tick_;
-};
-
 constexpr platform::Nanos kPass = platform::kPollPass;
 constexpr double kRetrace = 1.0 / 60;
+// Drawing takes machine time too: the ship-loss endings' black screen is a mode set (a clear of
+// the whole screen, row by row) and the sweep of 641 on-screen lines of 480 pixels each.
+constexpr double kBlackScreenDrawing =
+    double(platform::kScreenWidth * platform::kScreenHeight * platform::kRowPixelCost +
+           641 * platform::kScreenHeight * platform::kLonePixelCost) / double(platform::kSecond);
 
-inline double seconds(platform::Nanos t) { return double(t) / double(platform::kSecond); }
+// The moment a menu's keyboard loop starts: the first time keyPollCount leaves 0 (the test sets
+// it to 0 first), seen by a probe every 50 us. What the menu draws before that takes its time.
+class FirstPoll {
+public:
+    FirstPoll(platform::Machine& machine, const int16_t& count)
+        : probe_(machine, 0, platform::kPollPass / 10, [this, &count](platform::Nanos t) {
+              if (at < 0 && count != 0) at = t;
+          }) {}
+    platform::Nanos at = -1;
 
-// The draws of the game's generator after seeding, as the game makes them.
-struct Draws {
-    space4::Random random;
-    int roll(int n, int offset) { return int(random.real() * n + offset); }
+private:
+    Probe probe_;
 };
 
-// The first seed whose draws satisfy wanted.
-inline uint64_t seedFor(const std::function<bool(Draws&)>& wanted) {
-    for (uint64_t s = 1; s < 1'000'000; ++s) {
-        Draws d;
-        d.random.seed(s);
-        if (wanted(d)) return s;
-    }
-    ADD_FAILURE() << "no seed gives the draws wanted";
-    return 0;
-}
+inline double seconds(platform::Nanos t) { return double(t) / double(platform::kSecond); }
 
 // Race numbers, 1 to 7.
 enum Race { Turiclian = 1, Zorbain, Qwerm, XilmHaga, ZoplaUyHia, Mimmimiam, Kzayalian };

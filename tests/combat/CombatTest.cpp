@@ -232,6 +232,8 @@ TEST(CombatMenu, HesitatingGainsFiveEnergyOnceAtThe999thPoll) {
         SCOPED_TRACE(c.energy);
         Fight f("<wait 60> l");
         f.s().energy = c.energy;
+        f.s().keyPollCount = 0;
+        FirstPoll first(f.h.pc->machine, f.s().keyPollCount);
         const platform::Nanos t0 = f.h.clock.now();
         platform::Nanos gain = -1;
         Probe probe(f.h.pc->machine, t0, 100 * platform::kMicrosecond, [&](platform::Nanos t) {
@@ -243,7 +245,7 @@ TEST(CombatMenu, HesitatingGainsFiveEnergyOnceAtThe999thPoll) {
         EXPECT_GT(f.s().keyPollCount, 1000);
         if (c.after != c.energy || c.stopsMusic) {
             ASSERT_GE(gain, 0);
-            EXPECT_NEAR(seconds(gain - t0), 999 * seconds(kPass), seconds(2 * kPass));
+            EXPECT_NEAR(seconds(gain - first.at), 999 * seconds(kPass), seconds(2 * kPass));
         }
     }
 }
@@ -259,9 +261,10 @@ TEST(CombatMenu, AQuickOrderGainsNothing) {
 TEST(CombatMenu, EnemyFiresAtThe15999thPollWithAFreshCount) {
     Fight f("<wait 700> l");
     f.s().energy = 50;
-    const platform::Nanos t0 = f.h.clock.now();
+    f.s().keyPollCount = 0;
+    FirstPoll first(f.h.pc->machine, f.s().keyPollCount);
     EXPECT_EQ(f.step([](space4::Game& g) { return g.combatMenu(); }), EncounterStep::Volley);
-    EXPECT_NEAR(seconds(f.h.clock.now() - t0), 15999 * seconds(kPass), seconds(kPass));
+    EXPECT_NEAR(seconds(f.h.clock.now() - first.at), 15999 * seconds(kPass), seconds(kPass));
     EXPECT_EQ(f.s().keyPollCount, 1);
     EXPECT_EQ(f.s().energy, 55);  // the gain came once
 }
@@ -275,9 +278,15 @@ TEST(CombatMenu, KeyOfThePassThatReachesTheCountIsLost) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.takenAtPass);
         Fight f("<wait 700> x");
-        const platform::Nanos t0 = f.h.clock.now();
-        const platform::Nanos at = t0 + (c.takenAtPass - 2) * kPass + kPass / 2;
-        Probe probe(f.h.pc->machine, at, 0, [&](platform::Nanos) { f.h.pc->dos.keyBuffer().push("l"); });
+        // Pushed while the read of pass n - 1 lasts, once the menu is drawn and counting.
+        f.s().keyPollCount = 0;
+        bool pushed = false;
+        Probe probe(f.h.pc->machine, 0, kPass / 10, [&](platform::Nanos) {
+            if (!pushed && f.s().keyPollCount == c.takenAtPass - 1) {
+                f.h.pc->dos.keyBuffer().push("l");
+                pushed = true;
+            }
+        });
         EXPECT_EQ(f.step([](space4::Game& g) { return g.combatMenu(); }), c.next);
         EXPECT_EQ(f.s().lastKey, "l");
     }
@@ -316,9 +325,16 @@ TEST(Victory, ExplosionThenShieldsAndEnergyBackButNotTheHull) {
         ADD_FAILURE() << name << " never shown";
         return 0.0;
     };
-    // Each picture's palette write waits for a retrace of its own.
-    EXPECT_NEAR(at("exp2.pcx") - at("exp.pcx"), 25.5 * kRetrace, kRetrace);
-    EXPECT_NEAR(at("space.pcx") - at("exp2.pcx"), 55.5 * kRetrace, kRetrace);
+    // Each picture's palette write waits for a retrace of its own, and its rows take their
+    // drawing time before the pause is counted.
+    auto drawing = [&](const char* name) {
+        int16_t w = 0, hgt = 0, colours = 0;
+        std::array<uint8_t, 768> palette{};
+        h.pc->graphics.pcxInfo(name, w, hgt, colours, palette);
+        return double(w * hgt * platform::kRowPixelCost) / double(platform::kSecond);
+    };
+    EXPECT_NEAR(at("exp2.pcx") - at("exp.pcx"), 25.5 * kRetrace + drawing("exp.pcx"), kRetrace);
+    EXPECT_NEAR(at("space.pcx") - at("exp2.pcx"), 55.5 * kRetrace + drawing("exp2.pcx"), kRetrace);
 }
 
 TEST(LongFight, ThousandsOfTurnsRunInConstantStack) {
@@ -328,7 +344,7 @@ TEST(LongFight, ThousandsOfTurnsRunInConstantStack) {
     constexpr int kTurns = 5000;
     std::string keys = "a";
     for (int turn = 0; turn < kTurns; ++turn)
-        keys += turn % 16 == 15 ? " <wait 31> r <space>" : " <wait 31> l <space> <space>";
+        keys += turn % 16 == 15 ? " <wait 34> r <space>" : " <wait 34> l <space> <space>";
     GameHarness h(keys, options());
     h.prepareShipView();
     h.game->state.laserPower = 0;

@@ -153,9 +153,9 @@ TEST(ShipLost, NoAnswerGoesDownWithTheShipAndYPlaysAgain) {
     EXPECT_EQ(loss.run(), "playagain");
     const auto death = onBlack(kDeath);
     EXPECT_EQ(loss.linesFrom(death.front(), death.size()), death);
-    // 10 retraces, then 24,999 passes of the question's loop.
-    EXPECT_NEAR(loss.when(death.front()) - loss.when(text(395, kEvacuate)), 10 * kRetrace + 24999 * seconds(kPass),
-                2 * kRetrace);
+    // 10 retraces, then 24,999 passes of the question's loop, then the black screen is drawn.
+    EXPECT_NEAR(loss.when(death.front()) - loss.when(text(395, kEvacuate)),
+                10 * kRetrace + 24999 * seconds(kPass) + kBlackScreenDrawing, 2 * kRetrace);
     EXPECT_EQ(loss.h.lines.back(), "key y");
     EXPECT_EQ(count(loss.h, "key y"), 1);  // the y answered only the play-again question
     expectReadableOnBlack(loss.h);

@@ -100,6 +100,79 @@ TEST_F(FmAccessTest, PercussionModeLoadsTheDrumsAndBack) {
     EXPECT_EQ(fm.voiceNote(8), 1977);
 }
 
+// A record whose two operators differ in every field that has a register of its own.
+fmaccess::InstrumentRecord markedInstrument() {
+    fmaccess::InstrumentRecord r;
+    //            KSL MUL  FB  AR  SL  EG  DR  RR  TL  AM VIB KSR CON
+    const uint8_t first[13] = {1, 3, 5, 9, 2, 1, 4, 6, 20, 1, 0, 1, 0};
+    const uint8_t second[13] = {2, 5, 5, 6, 7, 0, 3, 8, 33, 0, 1, 0, 0};
+    for (int i = 0; i < 13; ++i) r.bytes[size_t(i)] = first[i], r.bytes[size_t(13 + i)] = second[i];
+    r.bytes[26] = 1, r.bytes[27] = 2;
+    return r;
+}
+
+// The registers one operator was sent: 20h (AM VIB EG KSR MULT), 40h (KSL TL), 60h (AR DR),
+// 80h (SL RR), E0h (wave), as the record's fields make them.
+std::array<uint8_t, 5> operatorRegisters(const uint8_t* f, uint8_t wave) {
+    return {uint8_t(f[9] << 7 | f[10] << 6 | f[5] << 5 | f[11] << 4 | f[1]), uint8_t(f[0] << 6 | f[8]),
+            uint8_t(f[3] << 4 | f[6]), uint8_t(f[4] << 4 | f[7]), wave};
+}
+
+TEST_F(FmAccessTest, EachVoicesInstrumentLandsOnItsChannelsOperators) {
+    const auto record = markedInstrument();
+    const auto modulator = operatorRegisters(record.bytes.data(), 1);
+    const auto carrier = operatorRegisters(record.bytes.data() + 13, 2);
+    auto sent = [&](uint8_t slot) {
+        std::array<uint8_t, 5> r{};
+        const uint8_t bases[5] = {0x20, 0x40, 0x60, 0x80, 0xE0};
+        for (int i = 0; i < 5; ++i) r[size_t(i)] = tap.regs[size_t(bases[i] + slot)];
+        return r;
+    };
+    struct Target { bool percussion; int voice; int modulatorSlot, carrierSlot; };  // -1: not that operator
+    const Target kTargets[] = {
+        {false, 0, 0x00, 0x03}, {false, 1, 0x01, 0x04}, {false, 2, 0x02, 0x05}, {false, 3, 0x08, 0x0B},
+        {false, 4, 0x09, 0x0C}, {false, 5, 0x0A, 0x0D}, {false, 6, 0x10, 0x13}, {false, 7, 0x11, 0x14},
+        {false, 8, 0x12, 0x15},
+        {true, 6, 0x10, 0x13},   // bass drum: both operators of channel 6
+        {true, 7, 0x14, -1},     // snare: channel 7's carrier
+        {true, 8, 0x12, -1},     // tom-tom: channel 8's modulator
+        {true, 9, 0x15, -1},     // cymbal: channel 8's carrier
+        {true, 10, 0x11, -1},    // hi-hat: channel 7's modulator
+    };
+    for (const Target& t : kTargets) {
+        SCOPED_TRACE((t.percussion ? "percussion voice " : "melodic voice ") + std::to_string(t.voice));
+        ASSERT_EQ(fm.fmInit(0), 0);
+        fm.fmSetPercussion(t.percussion);
+        const auto before = tap.regs;
+        fm.fmLoadInstrument(int16_t(t.voice), record.bytes.data());
+        EXPECT_EQ(sent(uint8_t(t.modulatorSlot)), modulator);
+        if (t.carrierSlot >= 0) {
+            EXPECT_EQ(sent(uint8_t(t.carrierSlot)), carrier);
+        }
+        // Nothing else of any operator changed.
+        for (int reg = 0x20; reg <= 0xF5; ++reg) {
+            const int slot = reg & 0x1F, group = reg & 0xE0;
+            if (group == 0xA0 || group == 0xC0) continue;
+            if (slot == t.modulatorSlot || slot == t.carrierSlot) continue;
+            EXPECT_EQ(tap.regs[size_t(reg)], before[size_t(reg)]) << std::hex << reg;
+        }
+    }
+}
+
+TEST_F(FmAccessTest, TheBassDrumIsTunedOnChannelSixAndKeyedAsADrum) {
+    fm.fmSetPercussion(1);
+    fm.fmNoteOn(6, 48);  // kit note 36: 130.8 Hz
+    EXPECT_EQ(fnum(6), 690);
+    EXPECT_EQ(block(6), 2);
+    EXPECT_TRUE(drumKeyed(0x10));
+    EXPECT_FALSE(keyed(6)) << "a drum sounds by its rhythm bit, not the channel's key";
+    fm.fmNoteOn(6, 60);  // an octave up
+    EXPECT_EQ(fnum(6), 690);
+    EXPECT_EQ(block(6), 3);
+    fm.fmNoteOff(6);
+    EXPECT_FALSE(drumKeyed(0x10));
+}
+
 TEST_F(FmAccessTest, TomTomAlsoTunesAndKeysTheSnareAFifthUp) {
     fm.fmSetPercussion(1);
     fm.fmNoteOn(8, 48);  // kit note 36

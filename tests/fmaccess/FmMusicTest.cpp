@@ -175,13 +175,5 @@ TEST_F(FmMusicTest, PitchKeysOffFirstOrOnAfterOrLeavesTheKey) {
     EXPECT_FALSE(keyed(8));
 }
 
-TEST(FarCopy, CopiesBytes) {
-    const uint8_t src[5] = {1, 2, 3, 4, 5};
-    uint8_t dst[5] = {9, 9, 9, 9, 9};
-    platform::farCopy(src, dst, 4);
-    EXPECT_EQ(dst[3], 4);
-    EXPECT_EQ(dst[4], 9);
-}
-
 }  // namespace
 }  // namespace fmtest

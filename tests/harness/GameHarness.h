@@ -24,15 +24,16 @@ struct HarnessOptions {
     fs::path dataDir = SPACE4_DATA_DIR_FOR_TESTS;
     fs::path driveC;  // empty: a fresh folder
     uint32_t seed = 1;
+    platform::Mixer* mixer = nullptr;  // what reaches the speaker, for tests that listen
 };
 
 class GameHarness {
 public:
     explicit GameHarness(const std::string& keys, HarnessOptions o = {}) {
         platform::ScriptError error;
-        auto steps = platform::parseKeyScript(keys, &error);
-        if (!steps) throw std::runtime_error("bad key script: " + error.message + " " + error.token);
-        console = std::make_unique<platform::HeadlessConsole>(std::move(*steps));
+        auto script = platform::KeyScript::read(keys, &error);
+        if (!script) throw std::runtime_error("bad key script: " + error.message + " " + error.token);
+        console = std::make_unique<platform::HeadlessConsole>(script->reader());
         console->setEchoText(false);
         trace.recordInto(&lines);
         driveC = o.driveC.empty() ? freshFolder("drive_c") : o.driveC;
@@ -40,6 +41,7 @@ public:
         config.dataDir = o.dataDir;
         config.driveC = driveC;
         config.soundHardware = o.sound;
+        config.mixer = o.mixer;
         pc = std::make_unique<platform::Pc>(clock, *console, trace, config);
         game = std::make_unique<space4::Game>(*pc, space4::GameOptions{o.seed});
     }

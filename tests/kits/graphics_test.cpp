@@ -126,14 +126,26 @@ TEST_F(Kit, RotateShowsShiftedEntriesAndKeepsThePalette) {
     EXPECT_EQ(g.frame().palette[(54 + 11) * 3], p[54 * 3]);
 }
 
-TEST_F(Kit, PaletteWritesKeepStepWithTheRetrace) {
+TEST_F(Kit, PaletteWritesKeepStepWithTheRetraceAndReadBack) {
     std::array<uint8_t, 768> p{};
+    for (size_t i = 0; i < p.size(); ++i) p[i] = uint8_t((i * 7 + 1) % 64);  // every entry its own
     const platform::Nanos start = machine.now();
     g.writePalette(p, 0, 255);
     EXPECT_GT(machine.now(), start);
     EXPECT_EQ(machine.now() % platform::kRetracePeriod, 0);
-    g.readPalette(p, 0, 255);
-    EXPECT_EQ(p, g.frame().palette);
+    EXPECT_EQ(g.frame().palette, p);
+    // A part written from its own place in the buffer, and a part read back into its place.
+    std::array<uint8_t, 768> part{};
+    part[30] = 1, part[31] = 2, part[32] = 3;
+    g.writePalette(part, 10, 10);
+    EXPECT_EQ(g.frame().palette[30], 1);
+    EXPECT_EQ(g.frame().palette[33], p[33]);
+    std::array<uint8_t, 768> back{};
+    g.readPalette(back, 11, 12);
+    EXPECT_EQ(back[33], p[33]);
+    EXPECT_EQ(back[38], p[38]);
+    EXPECT_EQ(back[30], 0);
+    EXPECT_EQ(back[39], 0);
 }
 
 TEST_F(Kit, DefaultPaletteIsTheAdaptersTable) {

@@ -33,6 +33,34 @@ TEST(KeyScript, NamesTheBadTokenAndWhereItStands) {
     }
 }
 
+TEST(KeyScript, AReaderGivesTheStepsOneAtATimeAndSkipsByKeys) {
+    platform::ScriptError e;
+    auto script = platform::KeyScript::read("<a*1000> <wait 3> b <c*0> d", &e);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->steps(), 1003u);
+    EXPECT_EQ(script->keys(), 1002u);
+    auto reader = script->reader();
+    reader.skipKeys(1000);
+    auto wait = reader.next();
+    ASSERT_TRUE(wait);
+    EXPECT_EQ(wait->waitRetraces, 3);
+    auto copy = reader;  // an independent cursor
+    EXPECT_EQ(reader.next()->key, "b");
+    EXPECT_EQ(reader.next()->key, "d");
+    EXPECT_FALSE(reader.next());
+    EXPECT_EQ(copy.next()->key, "b");
+}
+
+TEST(KeyScript, AMillionStepsAreTheMost) {
+    platform::ScriptError e;
+    EXPECT_TRUE(platform::KeyScript::read("<wait 1> <x*999999>", &e));
+    EXPECT_FALSE(platform::KeyScript::read("<wait 1> <x*999999> y", &e));
+    EXPECT_EQ(e.token, "y");
+    EXPECT_EQ(e.position, 20u);
+    EXPECT_FALSE(platform::KeyScript::read("<x*1000001>", &e));
+    EXPECT_EQ(e.token, "<x*1000001>");
+}
+
 TEST(DataDirectory, FindsNamesWhateverTheirCaseAndOnlyInsideTheFolder) {
     auto dir = testing_support::freshFolder("data");
     std::ofstream(dir / "Space.PCX") << "x";

@@ -40,12 +40,24 @@ TEST(Opl2, PowerOnIsSilentAndTheImageHoldsWhatWasWritten) {
     EXPECT_EQ(peak(run(chip, 2000)), 0);
     chip.write(0x43, 0x15);
     chip.write(0xF5, 0x03);
-    chip.write(0x06, 0x77);  // no register there, but the image keeps it
     EXPECT_EQ(chip.reg(0x43), 0x15);
     EXPECT_EQ(chip.reg(0xF5), 0x03);
-    EXPECT_EQ(chip.reg(0x06), 0x77);
     chip.reset();
     EXPECT_EQ(chip.reg(0x43), 0);
+}
+
+TEST(Opl2, WritesWhereNoRegisterIsChangeNothingHeard) {
+    // Addresses between the register groups: a chip that decoded them into a neighbour would
+    // change the note.
+    chips::Opl2 plain, poked;
+    for (chips::Opl2* c : {&plain, &poked}) {
+        carrierPatch(*c);
+        c->write(0xB0, 0x32);
+    }
+    for (uint8_t address : {0x06, 0x07, 0x1F, 0x36, 0x56, 0x76, 0x96, 0xA9, 0xB9, 0xC9, 0xD0, 0xF6})
+        poked.write(address, 0xFF);
+    EXPECT_EQ(run(plain, 3000), run(poked, 3000));
+    EXPECT_GT(peak(run(plain, 100)), 1000);
 }
 
 TEST(Opl2, WaveSelectReadsAsSineUntilEnabledAndKeepsTheSelection) {

@@ -353,4 +353,22 @@ TEST(PlayMus, ANewTuneTakesOverFromOneStillPlaying) {
     EXPECT_EQ(ons[2].b, 71);
 }
 
+TEST(PlayMus, AFiringOfTheOldTuneLeftUnservedDoesNotCountForTheNewOne) {
+    MusicRig rig;
+    ASSERT_EQ(rig.play(Smf().delta(0).bytes({0x90, 60, 100}).delta(10).bytes({0x90, 61, 100})
+                           .delta(10).end().build()), 1);
+    // The old tune's countdown runs out while the game is busy elsewhere: no pollPoint.
+    rig.machine.advance(MusicRig::tickTime(rig.machine.now(), 6218, 10) - rig.machine.now() + 1);
+    ASSERT_TRUE(rig.trap.musicEventRaised());
+    std::vector<uint8_t> next = Smf().delta(0).bytes({0x91, 70, 100}).delta(48).bytes({0x91, 71, 100})
+                                    .delta(10).end().build();
+    const platform::Nanos start = rig.machine.now();
+    ASSERT_EQ(rig.music.musicPlay(next.data(), uint32_t(next.size())), 1);
+    rig.runToEnd(5 * kSecond);
+    std::vector<FmCall> ons = rig.fm.only({"on"});
+    ASSERT_EQ(ons.size(), 3u);
+    EXPECT_EQ(ons[2].b, 71);
+    EXPECT_GE(ons[2].time, MusicRig::tickTime(start, 6218, 48));
+}
+
 }  // namespace

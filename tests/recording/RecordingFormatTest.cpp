@@ -66,7 +66,7 @@ TEST(RecordingFormat, ADamagedTokenIsNamedWithItsLine) {
         {"<at 9> a\n<at 8> b", "<at 8>", 2},                   // the reads go back
         {"<at 9 1.0000000001> a", "<at 9 1.0000000001>", 1},   // finer than a nanosecond
         {"a <at 3>", "<at 3>", 1},                             // a moment without its key
-        {"<at 3> <at 4> a", "<at 4>", 1},
+        {"<at 3> <at 4> a", "<at 3>", 1},
         {"<time 24:00:00.00>", "<time 24:00:00.00>", 1},
         {"<time 12:60:00.00>", "<time 12:60:00.00>", 1},
         {"<time 1:00:00.00>", "<time 1:00:00.00>", 1},

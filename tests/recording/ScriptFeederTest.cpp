@@ -9,18 +9,16 @@ namespace {
 using platform::KeyBuffer;
 using platform::Nanos;
 using platform::ScriptFeeder;
-using platform::ScriptStep;
 
-ScriptStep at(int64_t read, std::string key, Nanos time = -1) {
-    ScriptStep s;
-    s.key = std::move(key);
-    s.atPoll = read;
-    s.atTime = time;
-    return s;
+ScriptFeeder feederOf(const std::string& script, std::vector<uint32_t> times = {}) {
+    platform::ScriptError error;
+    auto checked = platform::KeyScript::read(script, &error);
+    EXPECT_TRUE(checked) << error.message;
+    return ScriptFeeder(checked ? checked->reader() : platform::KeyScriptReader(), std::move(times));
 }
 
 TEST(ScriptFeeder, RecordedKeysEnterAtTheirReadEvenIntoAFullerBuffer) {
-    ScriptFeeder feeder({at(3, "a"), at(3, "b"), at(5, "c")}, {});
+    ScriptFeeder feeder = feederOf("<at 3> a <at 3> b <wait 9> <at 5> c");
     KeyBuffer buffer;
     Nanos now = 0;
     for (int read = 1; read <= 6; ++read, now += platform::kPollPass) {
@@ -34,9 +32,7 @@ TEST(ScriptFeeder, RecordedKeysEnterAtTheirReadEvenIntoAFullerBuffer) {
 }
 
 TEST(ScriptFeeder, AStopEndsTheRunAtItsRead) {
-    ScriptStep stop = at(4, "");
-    stop.stop = true;
-    ScriptFeeder feeder({at(2, "x"), stop}, {});
+    ScriptFeeder feeder = feederOf("<at 2> x <stop 4> y");
     KeyBuffer buffer;
     EXPECT_TRUE(feeder.feed(buffer, 0));
     EXPECT_TRUE(feeder.feed(buffer, 0));
@@ -47,9 +43,7 @@ TEST(ScriptFeeder, AStopEndsTheRunAtItsRead) {
 }
 
 TEST(ScriptFeeder, KeysWithoutAMomentWaitForTheTypistAfterARecordedOne) {
-    ScriptStep typed;
-    typed.key = "t";
-    ScriptFeeder feeder({at(1, "r"), typed}, {});
+    ScriptFeeder feeder = feederOf("<at 1> r t");
     KeyBuffer buffer;
     feeder.feed(buffer, 0);
     ASSERT_EQ(buffer.pop(), "r");
@@ -64,7 +58,7 @@ TEST(ScriptFeeder, KeysWithoutAMomentWaitForTheTypistAfterARecordedOne) {
 }
 
 TEST(ScriptFeeder, TellsOnceWhenAReadComesAtAnotherTimeThanRecorded) {
-    ScriptFeeder feeder({at(1, "a", 100), at(2, "b", 200), at(3, "c", 999)}, {7, 8});
+    ScriptFeeder feeder = feederOf("<at 1 0.0000001> a <at 2 0.0000002> b <at 3 0.000000999> c", {7, 8});
     int told = 0;
     Nanos seen = 0, recorded = 0;
     feeder.onDrift = [&](size_t, Nanos now, Nanos then) { ++told, seen = now, recorded = then; };

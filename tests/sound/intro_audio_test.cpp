@@ -1,5 +1,5 @@
 // Sound as a player hears it: the introduction rendered headless into a WAV file holds the
-// theme, and the notes of its first bar measure at their pitch.
+// theme, the notes of its first bar measure at their pitch and the chords change at its bar lines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "../harness/TempFolder.h"
+#include "../harness/Program.h"
 
 namespace {
 
@@ -45,17 +45,15 @@ double peakNear(const std::vector<int16_t>& s, size_t from, size_t n, double hz)
 
 double cents(double f, double ref) { return 1200 * std::log2(f / ref); }
 
-TEST(IntroductionSound, TheThemePlaysAndItsFirstChordIsInTune) {
+TEST(IntroductionSound, TheThemePlaysItsChordsInTuneAndInTime) {
     auto dir = testing_support::freshFolder("intro-audio");
-    const std::string wav = (dir / "intro.wav").string(), trace = (dir / "trace.txt").string();
-    // Three seconds on the title, then through the instructions and the briefing.
-    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 5 --drive-c " + (dir / "c").string() +
-                            " --keys '<wait 180> a b' --audio-out " + wav + " --trace " + trace + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream t(trace);
-    bool theme = false;
-    for (std::string line; std::getline(t, line);) theme |= line == "music theme.mdi";
-    EXPECT_TRUE(theme);
+    const std::string wav = (dir / "intro.wav").string();
+    // Fifteen seconds on the title, then through the instructions and the briefing.
+    testing_support::LaunchOptions where;
+    where.folder = dir;
+    const auto run = testing_support::launchProgram({"--seed", "5", "--keys", "<wait 900> a b", "--audio-out", wav}, where);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.has("music theme.mdi"));
 
     const auto samples = readWav(wav);
     ASSERT_GT(samples.size(), size_t(3 * kRate));
@@ -71,6 +69,21 @@ TEST(IntroductionSound, TheThemePlaysAndItsFirstChordIsInTune) {
         EXPECT_LT(std::abs(cents(found, note)), 5.0) << note << " Hz measured at " << found << " Hz";
         // And it stands out: a semitone away there is far less.
         EXPECT_GT(power(samples, from, n, note), 10 * power(samples, from, n, note * 1.0595)) << note;
+    }
+
+    // The chords change at the bar lines, 2.4 s apart: Dm, Bb, C, A, then Dm, Bb. In each bar its
+    // own note stands well above the semitone that a neighbouring bar plays in its place; a tempo
+    // a tenth off has drifted by half a bar at the sixth.
+    struct Bar { int index; double own, other; };
+    for (const Bar bar : {Bar{0, 220.0, 233.082}, Bar{1, 233.082, 220.0}, Bar{2, 261.626, 277.183},
+                          Bar{3, 277.183, 261.626}, Bar{4, 220.0, 233.082}, Bar{5, 233.082, 220.0}}) {
+        // Early and late in the bar: a slow tempo shows in the first, a fast one in the second.
+        for (const double into : {0.15, 1.35}) {
+            SCOPED_TRACE("bar " + std::to_string(bar.index + 1) + ", " + std::to_string(into) + " s into it");
+            const size_t start = size_t((bar.index * 2.4 + into) * kRate), length = size_t(0.9 * kRate);
+            ASSERT_LT(start + length, samples.size());
+            EXPECT_GT(power(samples, start, length, bar.own), 10 * power(samples, start, length, bar.other));
+        }
     }
 }
 

@@ -2,10 +2,9 @@
 // without, a warning and nothing drawn for a picture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
-#include "../harness/TempFolder.h"
+#include "../harness/Program.h"
 
 namespace {
 
@@ -24,17 +23,11 @@ struct Outcome {
 };
 
 Outcome launch(const fs::path& data, const std::string& keys) {
-    fs::path out = data / "out";
-    fs::create_directories(out);
-    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --nosound --seed 1 --data " + data.string() +
-                            " --drive-c " + (out / "c").string() + " --keys '" + keys + "' --trace " +
-                            (out / "trace").string() + " 2> " + (out / "err").string() + " > /dev/null";
-    const int raw = std::system(cmd.c_str());
-    auto slurp = [](const fs::path& p) {
-        std::ifstream in(p);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    };
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out / "err"), slurp(out / "trace")};
+    const auto run =
+        testing_support::launchProgram({"--nosound", "--seed", "1", "--data", data.string(), "--keys", keys});
+    std::string trace;
+    for (const auto& l : run.trace) trace += l + "\n";
+    return {run.status, run.err, trace};
 }
 
 TEST(BadData, AMissingOrShortFontStopsBeforeTheGraphicsMode) {

@@ -1,66 +1,51 @@
 // The program as a player meets it: launched headless, a few moves, the quit prompt.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 
-#include "../harness/TempFolder.h"
+#include "../harness/Program.h"
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::vector<std::string> trace;
-    std::string state;
-};
-
-ProgramRun launch(const std::string& args) {
-    auto dir = testing_support::freshFolder("run");
-    const std::string trace = (dir / "trace.txt").string(), state = (dir / "state.txt").string();
-    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --drive-c " + (dir / "c").string() +
-                            " --trace " + trace + " --state " + state + " " + args + " > /dev/null 2>&1";
-    ProgramRun r;
-    int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream t(trace);
-    for (std::string line; std::getline(t, line);) r.trace.push_back(line);
-    std::ifstream s(state);
-    std::stringstream ss;
-    ss << s.rdbuf();
-    r.state = ss.str();
-    return r;
-}
-
-long indexOf(const ProgramRun& r, const std::string& line) {
-    for (size_t i = 0; i < r.trace.size(); ++i)
-        if (r.trace[i] == line) return long(i);
-    return -1;
-}
+using testing_support::launchProgram;
+using testing_support::ProgramRun;
 
 TEST(HeadlessRun, LaunchMovesAndQuits) {
     // Four keys through the introduction, three moves right, one left, the quit prompt: "N" goes
     // back, Esc again and "Y" ends the program.
-    ProgramRun r = launch("--nosound --seed 11 --keys 'a b c d <right*3> <left> <esc> n <esc> y'");
+    ProgramRun r = launchProgram({"--nosound", "--seed", "11", "--keys", "a b c d <right*3> <left> <esc> n <esc> y"});
     EXPECT_EQ(r.status, 0);
     ASSERT_FALSE(r.trace.empty());
     EXPECT_EQ(r.trace.back(), "end quit");
     EXPECT_EQ(r.trace[r.trace.size() - 3], "mode text");
     EXPECT_EQ(r.trace[r.trace.size() - 2], "stopmusic");  // the sound is shut down after text mode
-    EXPECT_GE(indexOf(r, "print \"Soundcard not detected!\""), 0);
-    const long map = indexOf(r, "picture galaxy.pcx 0 0");
+    EXPECT_GE(r.indexOf("print \"Soundcard not detected!\""), 0);
+    const long map = r.indexOf("picture galaxy.pcx 0 0");
     ASSERT_GE(map, 0);
-    EXPECT_GE(indexOf(r, "text 256 460 240 254 \"X: 870 Y:  620 \""), map);
-    EXPECT_GE(indexOf(r, "text 25 355 252 240 \"QUIT GAME (Y/N)\""), 0);
+    EXPECT_GE(r.indexOf("text 256 460 240 254 \"X: 870 Y:  620 \""), map);
+    EXPECT_GE(r.indexOf("text 25 355 252 240 \"QUIT GAME (Y/N)\""), 0);
     // Launch costs one move, the four moves four more (unless an episode interrupted them).
-    EXPECT_NE(r.state.find("shipX=372\n"), std::string::npos) << r.state;
-    EXPECT_NE(r.state.find("fuel=995\n"), std::string::npos) << r.state;
+    EXPECT_EQ(r.field("shipX"), "372");
+    EXPECT_EQ(r.field("fuel"), "995");
 }
 
 TEST(HeadlessRun, ABadKeyScriptStopsBeforeTheGame) {
-    ProgramRun r = launch("--keys 'a <nonsense> b'");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.trace.empty());
+    // Early or after a long run of good keys: refused whole, with the token and its byte position.
+    std::string longScript;
+    for (int i = 0; i < 200'000; ++i) longScript += "<right> ";
+    struct Case { std::string keys, message; };
+    for (const Case& c : {Case{"a <nonsense> b", "unknown key name at position 2: '<nonsense>'"},
+                          Case{longScript + "<wait x>", "bad wait count at position 1600000: '<wait x>'"},
+                          Case{longScript + "<a*800001>", "more than 1000000 steps at position 1600000"}}) {
+        // As a file: one argument may not be this long.
+        testing_support::LaunchOptions where;
+        where.folder = testing_support::freshFolder("bad-script");
+        std::ofstream(where.folder / "keys") << c.keys;
+        ProgramRun r = launchProgram({"--keys-file", (where.folder / "keys").string()}, where);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_TRUE(r.trace.empty()) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace
@@ -68,16 +53,14 @@ TEST(HeadlessRun, ABadKeyScriptStopsBeforeTheGame) {
 namespace {
 
 TEST(WindowedRun, WithoutADisplayTheMachineHasNoVgaAndTheProgramSaysSo) {
-    auto dir = testing_support::freshFolder("novga");
-    const std::string out = (dir / "out").string(), err = (dir / "err").string();
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
-                            std::string(SPACE4_BINARY) + " --nosound --drive-c " + (dir / "c").string() + " > " + out +
-                            " 2> " + err;
-    const int raw = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 1);
-    std::ifstream o(out), e(err);
-    const std::string text((std::istreambuf_iterator<char>(o)), {}), errors((std::istreambuf_iterator<char>(e)), {});
+    testing_support::LaunchOptions windowed;
+    windowed.headless = false;
+    windowed.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    windowed.setEnv = {"SDL_AUDIODRIVER=dummy"};
+    const ProgramRun r = launchProgram({"--nosound"}, windowed);
+    EXPECT_EQ(r.status, 1);
+    const std::string& text = r.out;
+    const std::string& errors = r.err;
     EXPECT_NE(text.find("VGA required"), std::string::npos) << text;
     EXPECT_NE(errors.find("--headless"), std::string::npos) << errors;
 }

@@ -2,23 +2,16 @@
 // galactic date, each ended by a key, then the first move's read-out.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
-#include "../harness/TempFolder.h"
+#include "../harness/GameHarness.h"
+#include "../harness/Program.h"
 
 namespace {
 
-std::vector<std::string> traceOf(const std::string& args) {
-    auto dir = testing_support::freshFolder("intro");
-    const std::string trace = (dir / "trace.txt").string();
-    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 2 --drive-c " + (dir / "c").string() +
-                            " --trace " + trace + " " + args + " > /dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(trace);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
+std::vector<std::string> traceOf(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--seed", "2"});
+    const auto run = testing_support::launchProgram(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.trace;
 }
 
 // The lines of the trace that a player sees or hears, in order, and the keys between them.
@@ -90,28 +83,43 @@ std::vector<std::string> expected(bool sound) {
 }
 
 TEST(Introduction, FourScreensEachEndedByAKeyThenTheFirstMove) {
-    EXPECT_EQ(screens(traceOf("--keys 'a b c d'")), expected(true));
+    EXPECT_EQ(screens(traceOf({"--keys", "a b c d"})), expected(true));
 }
 
 TEST(Introduction, WithoutSoundTheSameInSilence) {
-    const auto trace = traceOf("--nosound --keys 'a b c d'");
+    const auto trace = traceOf({"--nosound", "--keys", "a b c d"});
     EXPECT_EQ(screens(trace), expected(false));
     EXPECT_EQ(trace.front(), "print \"Soundcard not detected!\"");
 }
 
-TEST(Introduction, TheBurstIsTheSameAtEveryLaunch) {
-    // Different seeds seed only the game; the burst is drawn before that.
-    auto a = testing_support::freshFolder("burst-a"), b = testing_support::freshFolder("burst-b");
-    for (auto [dir, seed] : {std::pair{a, 1}, std::pair{b, 99}}) {
-        const std::string cmd = std::string(SPACE4_BINARY) + " --headless --nosound --seed " + std::to_string(seed) +
-                                " --drive-c " + (dir / "c").string() + " --keys '' --screenshot " +
-                                (dir / "title.png").string() + " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+TEST(Introduction, TheTitleBurstIsTwoHundredRaysFromBelowTheTitleInTheUnseededGenerator) {
+    // The title as it stands when the first key is awaited: picture, burst and title line.
+    testing_support::HarnessOptions silent;
+    silent.sound = false, silent.seed = 99;
+    testing_support::GameHarness title("", silent);
+    ASSERT_EQ(title.runProgram(), "script");
+    // The burst drawn again alone, from a generator in its state at launch: for each ray a, b
+    // and c in this order, a line in colour 128 + c from (320, 340) to (a, b + 200).
+    testing_support::GameHarness alone("");
+    auto& g = alone.game->gfx();
+    g.setGraphicsMode();
+    g.fillBox(1, 255, 0, 0, 639, 479);
+    space4::Random launchState;
+    auto pick = [&](int n) { return int16_t(launchState.real() * n); };
+    for (int ray = 0; ray < 200; ++ray) {
+        const int16_t a = pick(640), b = pick(300), c = pick(8);
+        g.drawLine(1, int16_t(128 + c), 320, 340, a, int16_t(b + 200));
     }
-    std::ifstream fa(a / "title.png", std::ios::binary), fb(b / "title.png", std::ios::binary);
-    std::string sa((std::istreambuf_iterator<char>(fa)), {}), sb((std::istreambuf_iterator<char>(fb)), {});
-    EXPECT_FALSE(sa.empty());
-    EXPECT_EQ(sa, sb);
+    long rayPixels = 0, wrong = 0;
+    for (int16_t y = 200; y < 480; ++y)
+        for (int16_t x = 0; x < 640; ++x) {
+            const int16_t expected = g.readPixel(x, y);
+            if (expected == 255) continue;
+            ++rayPixels;
+            wrong += title.game->gfx().readPixel(x, y) != expected;
+        }
+    EXPECT_GT(rayPixels, 20000);
+    EXPECT_EQ(wrong, 0) << "of " << rayPixels << " burst pixels";
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 // with that script and the same seed, and must win the same way.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 
 #include "../harness/GameHarness.h"
+#include "../harness/Program.h"
 #include "platform/host/Typist.h"
 
 namespace {
@@ -101,13 +101,6 @@ std::string asScript(const std::vector<std::string>& keys) {
     return out;
 }
 
-std::vector<std::string> readLines(const fs::path& p) {
-    std::vector<std::string> lines;
-    std::ifstream in(p);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 const std::vector<std::string> kClosingText = {
     "text 5 30 9 0 \"YOUR MISSION IS COMPLETE. A SUPERPOWERFUL WEAPON OF MASS DESTRUCTION WAS \"",
     "text 5 60 9 0 \"FOUND AND IS CAREFULLY BEING ANALYZED BY STAR LEAGUE SCIENTISTS WITH \"",
@@ -182,15 +175,10 @@ TEST(WinningGame, AnAutopilotWinsAndTheProgramWinsWithItsKeys) {
     std::printf("winning key script: %zu keys, %s\n", typed.size(), script.c_str());
 
     // --- the program, headless, with those keys ---
-    const fs::path traceFile = folder / "trace.txt";
-    const std::string command = std::string(SPACE4_BINARY) + " --headless --seed " + std::to_string(kSeed) +
-                                " --data " + SPACE4_DATA_DIR_FOR_TESTS + " --drive-c " +
-                                (folder / "c-program").string() + " --keys-file " + script.string() +
-                                " --trace " + traceFile.string() + " > /dev/null 2>&1";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
-    const auto programTrace = readLines(traceFile);
+    const auto run = testing_support::launchProgram({"--seed", std::to_string(kSeed), "--data",
+                                                     SPACE4_DATA_DIR_FOR_TESTS, "--keys-file", script.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto& programTrace = run.trace;
     expectWon(programTrace);
     // Same seed, same keys, same machine: the same game, line for line.
     const auto [mine, theirs] = std::mismatch(trace.begin(), trace.end(), programTrace.begin(), programTrace.end());

@@ -308,16 +308,15 @@ RunReport playRun(const RunOptions& options) {
 
     {  // the script and the drive C: go before the memory is measured again
         platform::ScriptError error;
-        auto steps = platform::parseKeyScript(randomKeyScript(options.seed, options.keys), &error);
-        if (!steps) throw std::runtime_error("the random key script does not read: " + error.message);
-        for (const platform::ScriptStep& s : *steps) report.keysTyped += s.key.empty() ? 0 : 1;
+        auto script = platform::KeyScript::read(randomKeyScript(options.seed, options.keys), &error);
+        if (!script) throw std::runtime_error("the random key script does not read: " + error.message);
+        report.keysTyped += int64_t(script->keys());
 
         const fs::path driveC = freshDriveC(options.seed);
         // One machine without a sound card in four.
         const bool sound = options.seed % 4 != 3;
-        size_t next = 0;
-        while (next < steps->size()) {
-            std::vector<platform::ScriptStep> rest(steps->begin() + std::ptrdiff_t(next), steps->end());
+        platform::KeyScriptReader rest = script->reader();
+        for (int64_t keysLeft = int64_t(script->keys()); keysLeft > 0;) {
             const long rssBefore = residentKb();
             int64_t taken = 0;
             std::string ending;
@@ -325,7 +324,7 @@ RunReport playRun(const RunOptions& options) {
                 // The machine lives on the heap (its frame buffer alone is 300 kB): what the stack
                 // holds is the game's own calls.
                 platform::VirtualClock clock;
-                auto console = std::make_unique<platform::HeadlessConsole>(std::move(rest));
+                auto console = std::make_unique<platform::HeadlessConsole>(rest);
                 console->setEchoText(false);
                 const space4::GameState* state = nullptr;
                 Watcher watcher(report, state);
@@ -358,8 +357,8 @@ RunReport playRun(const RunOptions& options) {
             report.keysTaken += taken;
             if (ending == "script" || ending == "error" || taken == 0) break;
             // The next launch types on after the last key this one took.
-            for (int64_t k = 0; next < steps->size() && k < taken; ++next)
-                if (!(*steps)[next].key.empty()) ++k;
+            rest.skipKeys(taken);
+            keysLeft -= taken;
         }
         std::error_code ec;
         fs::remove_all(driveC, ec);

@@ -1,0 +1,1 @@
+set(bench_libs s4_host)

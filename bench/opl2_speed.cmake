@@ -1,6 +1,6 @@
 # Our OPL2 against the published emulators of libadplug, which only this benchmark and
-# test_opl2 link.
-set(bench_libs s4_chips)
+# test_opl2 link. The game's tunes are played through the sequencer and FM layer.
+set(bench_libs s4_playmus s4_fmaccess s4_pc s4_host)
 find_library(S4_ADPLUG_LIBRARY adplug)
 if(NOT S4_ADPLUG_LIBRARY)
   message(FATAL_ERROR "bench_opl2_speed needs libadplug (Debian package libadplug-dev)")

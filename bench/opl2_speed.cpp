@@ -1,8 +1,13 @@
-// Rendering speed of our OPL2 against libadplug's emulators on one register stream: a minute
-// of music on all nine channels, then with the rhythm section, every operator feature in use.
+// Rendering speed of our OPL2 against libadplug's emulators, stream by stream: nine melodic
+// channels, six with the rhythm section, sustained notes, the game's own tunes as the sequencer
+// plays them, and silence.
 //
-// Prints samples per second for each and the ratios to the die-modelled Nuked OPL3 (run in
-// OPL2 mode). Exits with 1 when ours is not at least 3 times as fast as Nuked.
+// The emulators take turns run by run (the order rotating), so that a busy machine slows them
+// alike; each run's time ratio other / ours is one pair, and the median of the pairs and their
+// spread (lowest to highest) are printed. Exits with 1 when a goal is missed:
+//   nine channels: at least twice as fast as MAME's fmopl;
+//   every stream that sounds: at least ten times as fast as Nuked OPL3 (in OPL2 mode);
+//   silence: at least as fast as the faster of Ken Silverman's and Woody's.
 #include <adplug/emuopl.h>
 #include <adplug/kemuopl.h>
 #include <adplug/nemuopl.h>
@@ -10,42 +15,56 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "fmaccess/FmAccess.h"
+#include "platform/chips/Mixer.h"
 #include "platform/chips/Opl2.h"
+#include "platform/pc/Pc.h"
+#include "playmus/PlayMus.h"
 
 namespace {
 
 constexpr int kRate = 49716;
-constexpr int64_t kSamples = 60LL * kRate;  // one minute
-constexpr int kBlock = 512;                  // samples rendered between register writes, at most
+constexpr int kBlock = 512;  // samples rendered between register writes, at most
+constexpr int kRuns = 7;
 
 struct RegWrite {
     int64_t sample;
     uint8_t reg, value;
 };
 
+struct Stream {
+    std::string name;
+    std::vector<RegWrite> writes;
+    int64_t samples = 0;
+};
+
 constexpr uint8_t OperatorOffsetTable[9] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12};
 
-// A deterministic tune: eighth notes at 120 bpm on every channel, instruments that vary in
-// waveform, feedback, connection, vibrato and tremolo; the second half in rhythm mode.
-std::vector<RegWrite> makeStream() {
-    std::vector<RegWrite> s;
+void sortByTime(std::vector<RegWrite>& s) {
+    std::stable_sort(s.begin(), s.end(), [](const RegWrite& a, const RegWrite& b) { return a.sample < b.sample; });
+}
+
+// Instruments that vary in waveform, feedback, connection, vibrato and tremolo; hold sets EGT so
+// that notes stay at their sustain level.
+void patchEveryChannel(std::vector<RegWrite>& s, bool hold) {
     s.push_back({0, 0x01, 0x20});
     s.push_back({0, 0xBD, 0xC0});
-    uint32_t seed = 12345;
-    auto rnd = [&](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
     for (int ch = 0; ch < 9; ++ch) {
         for (int w = 0; w < 2; ++w) {
             uint8_t o = uint8_t(OperatorOffsetTable[ch] + 3 * w);
-            s.push_back({0, uint8_t(0x20 + o), uint8_t(0x20 | (ch & 1 ? 0x40 : 0) | (ch % 3 == 0 ? 0x80 : 0) | (1 + w + ch % 2))});
+            uint8_t egt = hold ? 0x20 : 0x00;
+            s.push_back({0, uint8_t(0x20 + o), uint8_t(egt | (ch & 1 ? 0x40 : 0) | (ch % 3 == 0 ? 0x80 : 0) | (1 + w + ch % 2))});
             s.push_back({0, uint8_t(0x40 + o), uint8_t(w ? 0x00 : 0x10 + ch)});
             s.push_back({0, uint8_t(0x60 + o), uint8_t(0xF0 | (2 + ch % 5))});
             s.push_back({0, uint8_t(0x80 + o), uint8_t(0x40 | (4 + ch % 6))});
@@ -53,13 +72,24 @@ std::vector<RegWrite> makeStream() {
         }
         s.push_back({0, uint8_t(0xC0 + ch), uint8_t(((ch % 8) << 1) | (ch == 4 ? 1 : 0))});
     }
+}
+
+// Eighth notes at 120 bpm with rests on the melodic channels; with rhythm, six of them and the
+// drums.
+Stream eighthNotes(const char* name, bool rhythm, int64_t samples) {
+    Stream st{name, {}, samples};
+    auto& s = st.writes;
+    patchEveryChannel(s, false);
+    uint32_t seed = 12345;
+    auto rnd = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
     const int64_t eighth = kRate / 4;
-    for (int64_t t = 0, step = 0; t < kSamples; t += eighth, ++step) {
-        bool rhythm = t >= kSamples / 2;
-        int melodic = rhythm ? 6 : 9;
-        if (rhythm && t < kSamples / 2 + eighth) s.push_back({t, 0xBD, 0xE0});
-        for (int ch = 0; ch < melodic; ++ch) {
-            if (rnd(4) == 0) continue;  // rests
+    if (rhythm) s.push_back({0, 0xBD, 0xE0});
+    for (int64_t t = 0, step = 0; t < samples; t += eighth, ++step) {
+        for (int ch = 0; ch < (rhythm ? 6 : 9); ++ch) {
+            if (rnd(4) == 0) continue;
             int fnum = 0x157 + int(rnd(0x150));
             int block = 2 + int(rnd(4));
             s.push_back({t, uint8_t(0xB0 + ch), uint8_t((block << 2) | (fnum >> 8))});  // off
@@ -72,25 +102,87 @@ std::vector<RegWrite> makeStream() {
             s.push_back({t + 40, 0xBD, drums});
         }
     }
-    std::stable_sort(s.begin(), s.end(), [](const RegWrite& a, const RegWrite& b) { return a.sample < b.sample; });
-    return s;
+    sortByTime(s);
+    return st;
+}
+
+// A chord on all nine channels, keyed once and held.
+Stream sustainedNotes(int64_t samples) {
+    Stream st{"sustained notes", {}, samples};
+    patchEveryChannel(st.writes, true);
+    for (int ch = 0; ch < 9; ++ch) {
+        int fnum = 0x200 + 23 * ch;
+        st.writes.push_back({0, uint8_t(0xA0 + ch), uint8_t(fnum & 0xFF)});
+        st.writes.push_back({0, uint8_t(0xB0 + ch), uint8_t(0x20 | (3 + ch % 3) << 2 | fnum >> 8)});
+    }
+    return st;
+}
+
+class SilentConsole final : public platform::Console {
+public:
+    void present(const platform::Frame&, platform::Nanos) override {}
+    void pollKeyboard(platform::KeyBuffer&, const platform::Frame&, platform::Nanos) override {}
+    void textOut(std::string_view) override {}
+};
+
+// The register writes of every tune of the game played through the game's own sequencer and
+// FM layer, one after another, each from its chip reset to a second after its end.
+Stream gameTunes() {
+    Stream st{"game tunes", {}, 0};
+    const std::filesystem::path data = SPACE4_DATA_DIR_FOR_TESTS;
+    std::vector<std::filesystem::path> tunes;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        if (entry.path().extension() == ".mdi") tunes.push_back(entry.path());
+    std::sort(tunes.begin(), tunes.end());
+    for (const auto& path : tunes) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        platform::VirtualClock clock;
+        platform::Mixer mixer;
+        SilentConsole console;
+        platform::Trace trace;
+        platform::PcConfig config;
+        config.mixer = &mixer;
+        platform::Pc pc(clock, console, trace, config);
+        const int64_t offset = st.samples;
+        const platform::Nanos start = pc.machine.now();
+        mixer.setOplTap([&](platform::Nanos t, uint8_t reg, uint8_t value) {
+            st.writes.push_back({offset + (t - start) * kRate / platform::kSecond, reg, value});
+        });
+        fmaccess::FmAccess fm(pc.fmMusic);
+        playmus::PlayMus music(fm, pc.timeTrap);
+        if (bytes.empty() || music.musicInit(1) != 0) continue;
+        const uint32_t address = pc.machine.allocate(uint32_t(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), pc.machine.memory() + address);
+        music.musicPlay(pc.machine.memory() + address, uint32_t(bytes.size()));
+        const platform::Nanos limit = start + 120 * platform::kSecond;
+        while (music.musicState() != 0 && pc.machine.now() < limit) {
+            pc.machine.advance(platform::kMillisecond / 2);
+            music.pollPoint();
+        }
+        music.stopMusic();
+        const platform::Nanos end = pc.machine.now() + platform::kSecond;
+        st.samples = offset + (end - start) * kRate / platform::kSecond;
+    }
+    sortByTime(st.writes);
+    return st;
 }
 
 using Render = std::function<void(int16_t*, int)>;
 using Write = std::function<void(uint8_t, uint8_t)>;
 
 // Seconds to render the whole stream.
-double timeRun(const std::vector<RegWrite>& stream, const Write& write, const Render& render) {
+double timeRun(const Stream& stream, const Write& write, const Render& render) {
     std::vector<int16_t> buf(kBlock);
     auto start = std::chrono::steady_clock::now();
     size_t next = 0;
     int64_t checksum = 0;
-    for (int64_t pos = 0; pos < kSamples;) {
-        while (next < stream.size() && stream[next].sample <= pos) {
-            write(stream[next].reg, stream[next].value);
+    for (int64_t pos = 0; pos < stream.samples;) {
+        while (next < stream.writes.size() && stream.writes[next].sample <= pos) {
+            write(stream.writes[next].reg, stream.writes[next].value);
             ++next;
         }
-        int64_t until = next < stream.size() ? std::min(kSamples, stream[next].sample) : kSamples;
+        int64_t until = next < stream.writes.size() ? std::min(stream.samples, stream.writes[next].sample) : stream.samples;
         int n = int(std::min<int64_t>(until - pos, kBlock));
         render(buf.data(), n);
         checksum += buf[0];
@@ -108,75 +200,110 @@ using Setup = std::function<std::shared_ptr<void>(Write&, Render&)>;
 struct Contender {
     const char* name;
     Setup setup;
-    double best = 1e9;  // seconds, fastest run
 };
+
+template <class Emu>
+Contender adplug(const char* name) {
+    return {name, [](Write& w, Render& r) {
+                auto opl = std::make_shared<Emu>(kRate, true, false);
+                opl->init();
+                w = [opl](uint8_t reg, uint8_t v) { opl->write(reg, v); };
+                r = [opl](int16_t* out, int n) { opl->update(out, n); };
+                return std::shared_ptr<void>(opl);
+            }};
+}
+
+std::vector<Contender> contenders() {
+    std::vector<Contender> c;
+    c.push_back({"ours", [](Write& w, Render& r) {
+                     auto chip = std::make_shared<chips::Opl2>();
+                     w = [chip](uint8_t reg, uint8_t v) { chip->write(reg, v); };
+                     r = [chip](int16_t* out, int n) { chip->generate(out, size_t(n)); };
+                     return std::shared_ptr<void>(chip);
+                 }});
+    c.push_back({"Nuked OPL3", [](Write& w, Render& r) {
+                     auto opl = std::make_shared<CNemuopl>(kRate);
+                     auto stereo = std::make_shared<std::vector<short>>(2 * kBlock);
+                     opl->init();
+                     w = [opl](uint8_t reg, uint8_t v) { opl->write(reg, v); };
+                     r = [opl, stereo](int16_t* out, int n) {
+                         opl->update(stereo->data(), n);
+                         for (int i = 0; i < n; ++i) out[i] = (*stereo)[size_t(2 * i)];
+                     };
+                     return std::shared_ptr<void>(opl);
+                 }});
+    c.push_back(adplug<CEmuopl>("MAME fmopl"));
+    c.push_back(adplug<CKemuopl>("Ken Silverman"));
+    c.push_back(adplug<CWemuopl>("Woody"));
+    return c;
+}
+
+enum Index { kOurs, kNuked, kMame, kKen, kWoody, kContenders };
+
+struct Spread {
+    double median, low, high;
+};
+
+Spread spreadOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
 
 }  // namespace
 
 int main() {
-    std::vector<RegWrite> stream = makeStream();
-    std::vector<Contender> contenders;
+    const int64_t minute = 60LL * kRate;
+    std::vector<Stream> streams = {eighthNotes("nine channels", false, minute / 2),
+                                   eighthNotes("rhythm", true, minute / 2), sustainedNotes(minute / 2),
+                                   gameTunes(), Stream{"silence", {}, minute / 2}};
+    const std::vector<Contender> emus = contenders();
 
-    contenders.push_back({"ours (chips::Opl2)", [](Write& w, Render& r) {
-        auto chip = std::make_shared<chips::Opl2>();
-        w = [chip](uint8_t reg, uint8_t v) { chip->write(reg, v); };
-        r = [chip](int16_t* out, int n) {
-            for (int i = 0; i < n; ++i) out[i] = chip->generate();
-        };
-        return std::shared_ptr<void>(chip);
-    }});
-    contenders.push_back({"Nuked OPL3 (CNemuopl)", [](Write& w, Render& r) {
-        auto opl = std::make_shared<CNemuopl>(kRate);
-        auto stereo = std::make_shared<std::vector<short>>(2 * kBlock);
-        opl->init();
-        w = [opl](uint8_t reg, uint8_t v) { opl->write(reg, v); };
-        r = [opl, stereo](int16_t* out, int n) {
-            opl->update(stereo->data(), n);
-            for (int i = 0; i < n; ++i) out[i] = (*stereo)[size_t(2 * i)];
-        };
-        return std::shared_ptr<void>(opl);
-    }});
-    contenders.push_back({"MAME fmopl (CEmuopl)", [](Write& w, Render& r) {
-        auto opl = std::make_shared<CEmuopl>(kRate, true, false);
-        opl->init();
-        w = [opl](uint8_t reg, uint8_t v) { opl->write(reg, v); };
-        r = [opl](int16_t* out, int n) { opl->update(out, n); };
-        return std::shared_ptr<void>(opl);
-    }});
-    contenders.push_back({"Ken Silverman (CKemuopl)", [](Write& w, Render& r) {
-        auto opl = std::make_shared<CKemuopl>(kRate, true, false);
-        opl->init();
-        w = [opl](uint8_t reg, uint8_t v) { opl->write(reg, v); };
-        r = [opl](int16_t* out, int n) { opl->update(out, n); };
-        return std::shared_ptr<void>(opl);
-    }});
-    contenders.push_back({"Woody (CWemuopl)", [](Write& w, Render& r) {
-        auto opl = std::make_shared<CWemuopl>(kRate, true, false);
-        opl->init();
-        w = [opl](uint8_t reg, uint8_t v) { opl->write(reg, v); };
-        r = [opl](int16_t* out, int n) { opl->update(out, n); };
-        return std::shared_ptr<void>(opl);
-    }});
+    // seconds[stream][emulator][run]
+    std::vector<std::vector<std::vector<double>>> seconds(
+        streams.size(), std::vector<std::vector<double>>(emus.size()));
+    for (int run = 0; run < kRuns; ++run)
+        for (size_t s = 0; s < streams.size(); ++s)
+            for (size_t k = 0; k < emus.size(); ++k) {
+                const Contender& c = emus[(k + size_t(run)) % emus.size()];
+                Write w;
+                Render r;
+                auto keep = c.setup(w, r);
+                seconds[s][size_t(&c - emus.data())].push_back(timeRun(streams[s], w, r));
+            }
 
-    // Runs take turns, so that a busy machine slows every emulator alike; the fastest of five
-    // runs counts.
-    for (int rep = 0; rep < 5; ++rep)
-        for (Contender& c : contenders) {
-            Write w;
-            Render r;
-            auto keep = c.setup(w, r);
-            c.best = std::min(c.best, timeRun(stream, w, r));
+    bool ok = true;
+    std::printf("%d paired runs per stream; 'x' = that emulator's time / ours (median, low-high)\n", kRuns);
+    std::printf("%-16s %9s %9s", "stream", "samples", "ours ns");
+    for (size_t k = 1; k < emus.size(); ++k) std::printf(" %22s", emus[k].name);
+    std::printf("\n");
+    for (size_t s = 0; s < streams.size(); ++s) {
+        const Stream& st = streams[s];
+        std::vector<Spread> ratio(emus.size());
+        for (size_t k = 1; k < emus.size(); ++k) {
+            std::vector<double> pairs;
+            for (int run = 0; run < kRuns; ++run) pairs.push_back(seconds[s][k][size_t(run)] / seconds[s][kOurs][size_t(run)]);
+            ratio[k] = spreadOf(pairs);
         }
+        double oursNs = spreadOf(seconds[s][kOurs]).median / double(st.samples) * 1e9;
+        std::printf("%-16s %9lld %9.2f", st.name.c_str(), (long long)st.samples, oursNs);
+        for (size_t k = 1; k < emus.size(); ++k)
+            std::printf("    %6.2fx (%5.2f-%5.2f)", ratio[k].median, ratio[k].low, ratio[k].high);
+        std::printf("\n");
 
-    auto rate = [](const Contender& c) { return double(kSamples) / c.best; };
-    const double ours = rate(contenders[0]), nuked = rate(contenders[1]);
-    std::printf("%lld samples (%.0f s of sound at %d Hz), %zu register writes, best of 5\n",
-                (long long)kSamples, double(kSamples) / kRate, kRate, stream.size());
-    std::printf("%-26s %16s %12s %14s\n", "emulator", "samples/s", "x realtime", "ours / this");
-    for (const Contender& c : contenders)
-        std::printf("%-26s %16.0f %12.1f %14.2f\n", c.name, rate(c), rate(c) / kRate,
-                    ours / rate(c));
-    bool ok = ours >= 3 * nuked;
-    std::printf("ours / Nuked = %.2f (target at least 3): %s\n", ours / nuked, ok ? "met" : "NOT MET");
+        auto goal = [&](bool met, const char* what, double figure, double target) {
+            std::printf("    %-44s %6.2f (goal %.0f): %s\n", what, figure, target, met ? "met" : "NOT MET");
+            ok = ok && met;
+        };
+        const bool silent = st.writes.empty();
+        if (silent) {
+            double vsFaster = std::min(ratio[kKen].median, ratio[kWoody].median);
+            goal(vsFaster >= 1, "against the faster of Ken's and Woody's", vsFaster, 1);
+        } else {
+            goal(ratio[kNuked].median >= 10, "against Nuked OPL3", ratio[kNuked].median, 10);
+        }
+        if (st.name == "nine channels")
+            goal(ratio[kMame].median >= 2, "against MAME fmopl", ratio[kMame].median, 2);
+    }
+    std::printf("%s\n", ok ? "every goal met" : "a goal was missed");
     return ok ? 0 : 1;
 }

@@ -21,10 +21,10 @@ int Game::run() {
             startUp();  // never returns
         } catch (const PlayAgain&) {
             // Every value of the game goes back to its state at program start; only the random
-            // generator runs on, so the next title burst differs.
+            // generator runs on, so the next title burst differs. The keyboard buffer is the
+            // machine's, not the program's: keys typed ahead of the answer reach the new title.
             state = GameState{};
             pc_.dos.releaseAll();
-            pc_.dos.keyBuffer().clear();
         } catch (const ProgramEnd& end) {
             pc_.trace.end(end.reason);
             return end.status;

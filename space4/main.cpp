@@ -1,11 +1,12 @@
 // space4: the program. Chooses the host (a window, or headless for tests and tools), builds the
 // emulated PC on it and runs the game.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "platform/BuildConfig.h"
@@ -39,46 +40,57 @@ public:
     bool hasDisplay() const override { return false; }
 };
 
-bool readFile(const std::string& path, std::string& out) {
-    // Read straight into the string: a long key script is held once, not twice.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    out.resize(size_t(size));
-    in.seekg(0);
-    return bool(in.read(out.data(), size));
+// An output of the run that could not be written whole: said, and the run's exit status is
+// not 0 whatever the game's was.
+int outputFailed(const char* what, const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "space4: cannot write %s to %s: %s\n", what, path.c_str(), why.c_str());
+    return 1;
 }
 
-// Text from a file shown on the terminal: bytes that could steer the terminal are shown as
-// \xNN, so a shared recording can do no more than be read.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7f) {
-            out += char(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
+// A key script file longer than this is refused: a script of the longest run the typist takes
+// (a million steps) fits in it many times over, and a file such as /dev/zero never ends.
+constexpr size_t kLongestKeyScriptFile = size_t(16) << 20;
+
+// At most `most` bytes of the file into out; too long: false with `tooLong` set.
+bool readKeyScriptFile(const std::string& path, std::string& out, bool& tooLong) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    char chunk[64 * 1024];
+    while (in && out.size() <= kLongestKeyScriptFile) {
+        in.read(chunk, sizeof chunk);
+        out.append(chunk, size_t(in.gcount()));
     }
+    tooLong = out.size() > kLongestKeyScriptFile;
+    return !in.bad();
+}
+
+// A token of a bad key script as the error shows it: cut to a readable length, and control
+// characters made visible, so that a script of megabytes or of binary noise gives one line.
+std::string shownToken(const std::string& token) {
+    constexpr size_t kLongest = 40;
+    std::string out;
+    for (size_t i = 0; i < token.size() && i < kLongest; ++i) {
+        const auto c = static_cast<unsigned char>(token[i]);
+        out += (c < 32 || c > 126) ? '?' : char(c);
+    }
+    if (token.size() > kLongest) out += "... (" + std::to_string(token.size()) + " characters)";
     return out;
 }
 
-// A key script or a recording, read and checked before anything is written.
+// A key script or a recording, read and checked before anything is written; `name` says which
+// in messages.
 std::optional<platform::KeyScript> loadScript(std::string text, const std::string& name) {
     platform::ScriptError error;
     auto script = platform::KeyScript::read(std::move(text), &error);
     if (!script) {
         std::fprintf(stderr, "space4: %s, line %zu: %s at position %zu: '%s'\n", name.c_str(), error.line,
-                     error.message.c_str(), error.position, printable(error.token).c_str());
+                     error.message.c_str(), error.position, shownToken(error.token).c_str());
         return std::nullopt;
     }
     const auto& version = script->facts().version;
     if (version && *version != SPACE4_VERSION) {
         std::fprintf(stderr, "space4: %s was recorded by space4 %s; this is space4 %s, which cannot replay it\n",
-                     name.c_str(), printable(*version).c_str(), SPACE4_VERSION);
+                     name.c_str(), version->c_str(), SPACE4_VERSION);
         return std::nullopt;
     }
     return script;
@@ -86,8 +98,14 @@ std::optional<platform::KeyScript> loadScript(std::string text, const std::strin
 
 std::optional<platform::KeyScript> loadScriptFile(const std::string& path) {
     std::string text;
-    if (!readFile(path, text)) {
+    bool tooLong = false;
+    if (!readKeyScriptFile(path, text, tooLong)) {
         std::fprintf(stderr, "space4: cannot read the key script %s\n", path.c_str());
+        return std::nullopt;
+    }
+    if (tooLong) {
+        std::fprintf(stderr, "space4: the key script %s is longer than %zu MiB\n", path.c_str(),
+                     kLongestKeyScriptFile >> 20);
         return std::nullopt;
     }
     return loadScript(std::move(text), path);
@@ -152,21 +170,17 @@ int play(platform::Pc& pc, const platform::Options& options, platform::Trace& tr
     if (!options.state.empty()) {
         std::ofstream out(options.state, std::ios::binary);
         out << space4::dumpState(game.state);
-        if (!out) std::fprintf(stderr, "space4: cannot write the state to %s\n", options.state.c_str());
+        out.close();  // a full disk shows only when the buffer goes out
+        if (!out) status = outputFailed("the state", options.state, std::strerror(errno));
     }
     return status;
 }
 
 int runHeadless(platform::Options options) {
-    std::string script;
-    std::string scriptName = "key script";
-    if (options.keysFile && !readFile(*options.keysFile, script)) {
-        std::fprintf(stderr, "space4: cannot read the key script %s\n", options.keysFile->c_str());
-        return 2;
-    }
-    if (options.keysFile) scriptName = *options.keysFile;
-    if (options.keys) script = *options.keys;
-    auto loaded = loadScript(std::move(script), scriptName);
+    std::optional<platform::KeyScript> loaded;
+    const std::string scriptName = options.keysFile ? *options.keysFile : "key script";
+    if (options.keysFile) loaded = loadScriptFile(*options.keysFile);
+    else loaded = loadScript(options.keys.value_or(""), scriptName);
     if (!loaded) return 2;
 
     platform::TraceWriter trace;
@@ -175,7 +189,10 @@ int runHeadless(platform::Options options) {
         std::fprintf(stderr, "space4: cannot write the trace to %s: %s\n", options.trace.c_str(), error.c_str());
         return 2;
     }
-    platform::HeadlessConsole console(loaded->reader(), loaded->facts().timesOfDay);
+    // The console and the PC each hold a whole frame (300 KB): on the heap, so that the program
+    // starts on a small stack (a browser's is less than a desktop's).
+    auto consoleOwner = std::make_unique<platform::HeadlessConsole>(loaded->reader(), loaded->facts().timesOfDay);
+    platform::HeadlessConsole& console = *consoleOwner;
     if (loaded->facts().version) console.endWhenTimesRunOut();
     console.onDrift([&](size_t position, platform::Nanos now, platform::Nanos recorded) {
         reportDrift(loaded->text(), scriptName, position, now, recorded);
@@ -188,7 +205,8 @@ int runHeadless(platform::Options options) {
     else clock = std::make_unique<platform::VirtualClock>();
 
     std::unique_ptr<platform::Mixer> mixer;
-    if (!options.audioOut.empty() && !options.nosound) {
+    // Without a sound card the mixer hears nothing, so the WAV holds the run's silence.
+    if (!options.audioOut.empty()) {
         mixer = std::make_unique<platform::Mixer>();
         if (!console.recordAudio(*mixer, options.audioOut, &error)) {
             std::fprintf(stderr, "space4: cannot write audio to %s: %s\n", options.audioOut.c_str(), error.c_str());
@@ -200,14 +218,15 @@ int runHeadless(platform::Options options) {
     config.dataDir = options.dataDir;
     config.driveC = options.driveC;
     config.soundHardware = !options.nosound;
-    config.mixer = mixer.get();
+    config.mixer = options.nosound ? nullptr : mixer.get();
     config.sbPort = options.sbPort;
     config.sbIrq = options.sbIrq;
     applyFacts(loaded->facts(), options, config);
     platform::Console* host = &console;
     std::unique_ptr<platform::RecordingConsole> recorder;
     if (!startRecording(options, config, host, recorder)) return 2;
-    platform::Pc pc(*clock, *host, trace, config);
+    auto pcOwner = std::make_unique<platform::Pc>(*clock, *host, trace, config);
+    platform::Pc& pc = *pcOwner;
     int status = 0;
     try {
         status = play(pc, options, trace);
@@ -216,17 +235,21 @@ int runHeadless(platform::Options options) {
         trace.end("error");
         status = 1;
     }
-    if (mixer) console.finishAudio(pc.machine.now());
+    if (mixer && !console.finishAudio(pc.machine.now(), &error))
+        status = outputFailed("audio", options.audioOut, error);
     if (!options.screenshot.empty()) {
-        platform::Frame black;
+        const auto black = std::make_unique<platform::Frame>();
         const platform::Frame* frame = console.lastPresented();
         if (frame && !(frame->displayOn && frame->graphicsMode)) frame = nullptr;
-        if (!frame) frame = &black;
+        if (!frame) frame = black.get();
         if (!platform::writePng(options.screenshot, frame->pixels.data(), platform::kScreenWidth,
                                 platform::kScreenHeight, frame->palette.data(), &error))
-            std::fprintf(stderr, "space4: cannot write the screenshot %s: %s\n", options.screenshot.c_str(),
-                         error.c_str());
+        {
+            std::fprintf(stderr, "space4: cannot write the screenshot %s\n", error.c_str());
+            status = 1;
+        }
     }
+    if (!trace.finish(&error)) status = outputFailed("the trace", options.trace == "-" ? "standard output" : options.trace, error);
     return status;
 }
 
@@ -263,7 +286,7 @@ int runWindowed(platform::Options options) {
     config.dataDir = options.dataDir;
     config.driveC = options.driveC;
     config.soundHardware = mixer != nullptr;
-    config.mixer = mixer.get();
+    config.mixer = options.nosound ? nullptr : mixer.get();
     config.sbPort = options.sbPort;
     config.sbIrq = options.sbIrq;
     platform::Console* host = console.get();
@@ -284,8 +307,8 @@ int runWindowed(platform::Options options) {
     }
     std::unique_ptr<platform::RecordingConsole> recorder;
     if (!startRecording(options, config, host, recorder)) return 2;
-    platform::Pc pc(clock, *host, trace, config);
-    int status = play(pc, options, trace);
+    const auto pc = std::make_unique<platform::Pc>(clock, *host, trace, config);
+    int status = play(*pc, options, trace);
 #if SPACE4_HAVE_SDL
     audio.reset();
 #endif

@@ -1,4 +1,7 @@
 // The navigation loop, the move update and the map triggers.
+#include <algorithm>
+#include <cstdint>
+
 #include "space4/Game.h"
 
 namespace space4 {
@@ -22,6 +25,13 @@ constexpr MapTrigger MapTriggerTable[] = {
 
 constexpr uint8_t kScanLeft = 75, kScanRight = 77, kScanUp = 72, kScanDown = 80;
 constexpr uint8_t kEsc = 27;
+
+// A step of a game value that stops at the ends of the 16-bit range instead of wrapping round, so
+// that a value from a hand-edited saved game at an end still meets the clamps and the tests for
+// 0 or less that follow.
+int16_t stepWithoutWrapping(int16_t value, int delta) {
+    return int16_t(std::clamp(int(value) + delta, int(INT16_MIN), int(INT16_MAX)));
+}
 
 }  // namespace
 
@@ -47,8 +57,8 @@ void Game::moveUpdate() {
     else
         drawText(kPanelColour, 254, readout, 256, 460);
 
-    state.fuel = int16_t(state.fuel - 1);
-    state.food = int16_t(state.food - 1);
+    state.fuel = stepWithoutWrapping(state.fuel, -1);
+    state.food = stepWithoutWrapping(state.food, -1);
     if (state.mapView == 1) {
         drawStatusBars();
         cycleViewPalette();
@@ -92,8 +102,8 @@ void Game::navigationLoop() {
             else if (last == kScanDown) dy = 1;
             if (dx != 0 || dy != 0) {
                 restoreMarkerBackground();
-                state.shipX = int16_t(state.shipX + dx);
-                state.shipY = int16_t(state.shipY + dy);
+                state.shipX = stepWithoutWrapping(state.shipX, dx);
+                state.shipY = stepWithoutWrapping(state.shipY, dy);
                 moveUpdate();
                 continue;
             }

@@ -1,7 +1,7 @@
 // Loading and saving the one saved game on drive C:, and making its directories on demand.
 //
-// A save never damages what is on disk: the new content (the old file's bytes with the thirteen
-// records put in) is built in memory and put in the old file's place all or nothing. Any failure
+// A save never damages what is on disk: the DOS kit copies the old file with the thirteen records
+// put in and puts the copy in the old file's place all or nothing. Any failure
 // other than a missing directory is told in the message area, and the game goes on where it was,
 // with nothing of the running game or of the old file lost.
 #include <filesystem>
@@ -15,18 +15,9 @@ namespace space4 {
 
 namespace {
 
-using platform::kDosAccessDenied;
-using platform::kDosDiskFull;
-using platform::kDosFileNotFound;
-using platform::kDosOk;
-using platform::kDosPathNotFound;
-using platform::kDosReadFault;
+using namespace platform;  // the DOS error codes
 
-// The DOS kit reads at most this much of a file; a saved game that long would come back shorter
-// from a rewrite, so it is left alone.
-constexpr size_t kLongestFileRead = size_t(1) << 20;
-// Our own code for that case, beside the DOS error codes.
-constexpr int16_t kFileTooLong = -1;
+constexpr const char* kShownPath = "C:\\VELLICOR\\KESTRIUM\\SAVE.GAM";
 
 void drawSaveText(Game& game, const std::string& text) {
     game.drawText(kMessageColour, kPanelColour, text, kMessageX, kLine1);
@@ -49,7 +40,7 @@ std::string obstacleOnPath(Game& game) {
             return std::string(d.shown) + " IS A FILE, NOT A DIRECTORY.";
     }
     if (fs::is_directory(game.dos().hostPath(SaveGameFile::kPath), ec))
-        return "C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS A DIRECTORY.";
+        return std::string(kShownPath) + " IS A DIRECTORY.";
     return {};
 }
 
@@ -62,7 +53,10 @@ std::string failureText(Game& game, const char* action, int16_t error) {
         case kDosPathNotFound:
         case kDosAccessDenied: why = "DRIVE C: IS WRITE-PROTECTED."; break;
         case kDosReadFault: why = "READ ERROR ON DRIVE C:."; break;
-        case kFileTooLong: why = "C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS TOO LONG."; break;
+        case kDosReadOnlyFile: why = std::string(kShownPath) + " IS WRITE-PROTECTED."; break;
+        case kDosCannotRead: why = std::string(kShownPath) + " CANNOT BE READ."; break;
+        case kDosNotAFile: why = std::string(kShownPath) + " IS NOT A FILE."; break;
+        case kDosOutsideDrive: why = std::string(kShownPath) + " LEADS OUTSIDE DRIVE C:."; break;
         default: why = "WRITE ERROR ON DRIVE C:."; break;
         }
     }
@@ -86,7 +80,7 @@ bool Game::loadGame() {
         state.saveMarker = 0;
         // A missing file in an existing directory is made, empty: no game is found in it.
         std::vector<uint8_t> bytes;
-        const int16_t error = dos().readFile(SaveGameFile::kPath, bytes, true);
+        const int16_t error = dos().readFile(SaveGameFile::kPath, bytes, true, SaveGameFile::kWrittenLength);
         if (error == kDosPathNotFound && !directoriesMade) {
             if (!makeSaveDirectories()) return false;
             directoriesMade = true;
@@ -117,20 +111,18 @@ bool Game::saveGame() {
     bool directoriesMade = false;
     for (;;) {
         state.saveMarker = 1;
-        std::vector<uint8_t> bytes;
-        int16_t error = dos().readFile(SaveGameFile::kPath, bytes, false);
-        if (error == kDosFileNotFound) error = kDosOk;  // the first save makes the file
+        // Each record's two bytes; a longer file keeps its length and every other byte.
+        std::vector<platform::FilePatch> records;
+        for (int n = 1; n <= SaveGameFile::kRecords; ++n) {
+            const auto value = uint16_t(state.*SaveGameFile::RecordTable[size_t(n - 1)]);
+            records.push_back({uint64_t(n - 1) * SaveGameFile::kRecordSize,
+                               {uint8_t(value & 0xFF), uint8_t(value >> 8)}});
+        }
+        const int16_t error = dos().patchFile(SaveGameFile::kPath, records);
         if (error == kDosPathNotFound && !directoriesMade) {
             if (!makeSaveDirectories()) return false;
             directoriesMade = true;
             continue;
-        }
-        if (error == kDosOk && bytes.size() >= kLongestFileRead) error = kFileTooLong;
-        if (error == kDosOk) {
-            // A longer file keeps its length and every byte outside the thirteen values.
-            for (int n = 1; n <= SaveGameFile::kRecords; ++n)
-                SaveGameFile::writeRecord(bytes, n, state.*SaveGameFile::RecordTable[size_t(n - 1)]);
-            error = dos().replaceFile(SaveGameFile::kPath, bytes);
         }
         if (error != kDosOk) {
             reportFailure(*this, "SAVE", error);

@@ -101,26 +101,29 @@ void Game::returnToSpaceView() {
 
 void Game::drawStatusBars() {
     auto& g = gfx();
+    // The kit takes 16-bit corners. A length from the saved game can carry a corner past the
+    // 16-bit range; such a corner lies far off the screen on its side, and is given to the kit
+    // at the end of the range, which clips the box the same.
+    const auto corner = [](int v) { return int16_t(std::clamp(v, int(INT16_MIN), int(INT16_MAX))); };
     // A bar from the column's left edge, then the rest of its row in the panel colour.
-    auto bar = [&](int16_t left, int16_t backStart, int16_t right, int16_t top, int16_t length,
-                   int16_t colour) {
-        g.fillBox(1, colour, left, top, int16_t(left + length), int16_t(top + 20));
-        g.fillBox(1, kPanelColour, backStart, top, right, int16_t(top + 20));
+    const auto bar = [&](int left, int backStart, int right, int top, int length, int16_t colour) {
+        g.fillBox(1, colour, corner(left), corner(top), corner(left + length), corner(top + 20));
+        g.fillBox(1, kPanelColour, corner(backStart), corner(top), corner(right), corner(top + 20));
     };
     if (state.shields <= 0) state.shields = 0;
-    const int16_t shieldsL = std::min<int16_t>(nearest(state.shields / 2.0), 100);
-    bar(22, int16_t(23 + shieldsL), 122, 102, shieldsL, 252);
-    const int16_t fuelL = std::min<int16_t>(nearest(state.fuel / 10.0), 100);
-    bar(22, int16_t(23 + fuelL), 122, 162, fuelL, 244);
+    const int shieldsL = std::min(int(nearest(state.shields / 2.0)), 100);
+    bar(22, 23 + shieldsL, 122, 102, shieldsL, 252);
+    const int fuelL = std::min(int(nearest(state.fuel / 10.0)), 100);
+    bar(22, 23 + fuelL, 122, 162, fuelL, 244);
     if (state.energy <= 0) state.energy = 0;
-    const int16_t energyL = state.energy;
-    bar(22, int16_t(23 + energyL), 122, 222, energyL, 243);
-    const int16_t damageL = int16_t(100 - state.hull / 2);
-    bar(512, int16_t(512 + damageL), 612, 102, damageL, 249);
-    const int16_t foodL = std::min<int16_t>(nearest(state.food / 10.0), 100);
-    bar(512, int16_t(513 + foodL), 612, 162, foodL, 242);
-    const int16_t speedL = state.speed;
-    bar(512, int16_t(513 + speedL), 612, 222, speedL, 252);
+    const int energyL = state.energy;
+    bar(22, 23 + energyL, 122, 222, energyL, 243);
+    const int damageL = 100 - state.hull / 2;
+    bar(512, 512 + damageL, 612, 102, damageL, 249);
+    const int foodL = std::min(int(nearest(state.food / 10.0)), 100);
+    bar(512, 513 + foodL, 612, 162, foodL, 242);
+    const int speedL = state.speed;
+    bar(512, 513 + speedL, 612, 222, speedL, 252);
 }
 
 void Game::drawStatusLabels() {

@@ -26,6 +26,14 @@ constexpr int kVoices = 11;
 constexpr int kRecordBytes = 28;
 constexpr int kCentreBend = 8192;
 
+// What a source may ask for. Every event takes at least two bytes of the file, so more events
+// than this can never fit the player's buffer; a file's delta times stop at 28 bits; and
+// repeats of bodies that make no events are counted by their passes.
+constexpr size_t kMostEvents = kMaxTuneBytes / 2;
+constexpr uint32_t kLongestTicks = 0x0FFFFFFF;
+constexpr long kMostRepeatPasses = 1'000'000;
+constexpr size_t kMostDigits = 9;
+
 struct SourceError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -173,8 +181,11 @@ struct Tune {
         for (int v = 0; v < kVoices; ++v) parts.emplace_back(*this, v);
     }
     void add(uint32_t tick, int order, std::vector<uint8_t> bytes) {
+        if (events.size() >= kMostEvents)
+            throw SourceError("the tune grows past " + std::to_string(kMaxTuneBytes) + " bytes");
         events.push_back({tick, order, seq++, std::move(bytes)});
     }
+    long repeatPasses = 0;
     const Instrument& instrument(const std::string& name) const {
         auto it = instruments.find(name);
         if (it == instruments.end()) throw SourceError("unknown instrument '" + name + "'");
@@ -209,6 +220,7 @@ int PartReader::readNumber(const std::string& text, size_t& i, const char* what)
     size_t start = i;
     while (i < text.size() && std::isdigit(uint8_t(text[i]))) ++i;
     if (i == start) throw SourceError(std::string("expected a number for ") + what);
+    if (i - start > kMostDigits) throw SourceError(std::string("number too large for ") + what);
     return std::stoi(text.substr(start, i - start));
 }
 
@@ -296,6 +308,7 @@ void PartReader::note(int midi, uint32_t length, bool legato, bool hasStart, dou
 void PartReader::readFrom(const std::string& text, size_t& i, int depth) {
     static const int kPitchClass[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
     while (i < text.size()) {
+        if (time > kLongestTicks) throw SourceError("the music runs past " + std::to_string(kLongestTicks) + " ticks");
         char c = char(std::tolower(uint8_t(text[i])));
         if (std::isspace(uint8_t(c)) || c == '|') {
             ++i;
@@ -380,9 +393,11 @@ void PartReader::readFrom(const std::string& text, size_t& i, int depth) {
             if (i >= text.size() || text[i] != ']') throw SourceError("unmatched '['");
             ++i;
             int count = 2;
-            if (i < text.size() && std::isdigit(uint8_t(text[i]))) count = readNumber(text, i, "]");
+            if (i < text.size() && std::isdigit(uint8_t(text[i]))) count = readNumber(text, i, "a repeat count");
             size_t after = i;
             for (int pass = 1; pass < count; ++pass) {
+                if (++tune_.repeatPasses > kMostRepeatPasses)
+                    throw SourceError("repeats ask for more than " + std::to_string(kMostRepeatPasses) + " passes");
                 size_t j = body;
                 readFrom(text, j, depth + 1);
             }
@@ -552,6 +567,8 @@ Tune compile(SourceLines& source, std::string& title) {
         header();
     } catch (const SourceError& e) {
         throw SourceError(source.where() + e.what());
+    } catch (const std::logic_error&) {  // a number std::stoi or std::stod could not read
+        throw SourceError(source.where() + "bad number");
     }
     return tune;
 }

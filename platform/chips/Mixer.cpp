@@ -1,6 +1,7 @@
 #include "platform/chips/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -10,6 +11,14 @@ namespace {
 constexpr int kDacGain = 64;
 // One pole of the DAC's low-pass at 4 kHz and the mixer's rate: 1 - exp(-2 pi 4000 / 49716).
 constexpr float kDacPole = 0.3966f;
+// The card's output is AC-coupled: a high-pass at 5 Hz, 1 / (1 + 2 pi 5 / 49716). A note that
+// a chip reset froze into a constant offset fades out instead of clicking when it ends.
+constexpr float kCouplingPole = 0.999369f;
+// Below this the coupling's memory is taken as settled, so that silence never decays into
+// denormal floats.
+constexpr float kCouplingFloor = 1e-3f;
+// The chip renders in runs between the changes; a run is at most this long.
+constexpr size_t kRunFrames = 512;
 }  // namespace
 
 Mixer::Mixer() = default;
@@ -22,6 +31,7 @@ void Mixer::push(Event e) {
 }
 
 void Mixer::oplWrite(Nanos t, uint8_t reg, uint8_t value) {
+    if (oplTap_) oplTap_(t, reg, value);
     push({t, Kind::Opl, reg, value, 0, nullptr});
 }
 
@@ -70,6 +80,14 @@ int16_t Mixer::dacSample(Nanos t) {
     return 0;
 }
 
+uint64_t Mixer::firstSampleAtOrAfter(Nanos t) const {
+    if (t <= startTime_) return 0;
+    // The smallest n with n · 72 / 3,579,545 s ≥ t − start.
+    __int128 num = (__int128)(t - startTime_) * chips::Opl2::kMasterClock;
+    __int128 den = (__int128)chips::Opl2::kClocksPerSample * kSecond;
+    return uint64_t((num + den - 1) / den);
+}
+
 void Mixer::render(int16_t* out, size_t frames) {
     {
         std::lock_guard lock(mutex_);
@@ -84,24 +102,39 @@ void Mixer::render(int16_t* out, size_t frames) {
                         [](const Event& a, const Event& b) { return a.time < b.time; }))
         std::stable_sort(pending_.begin(), pending_.end(),
                          [](const Event& a, const Event& b) { return a.time < b.time; });
-    for (size_t i = 0; i < frames; ++i) {
-        // The sample's time is needed only while changes wait or the DAC plays (it costs a
-        // 128-bit division); most of the time the chip plays on alone.
-        float dacInput = 0;
-        if (!pending_.empty() || !voices_.empty()) {
+    int16_t fm[kRunFrames];
+    while (frames > 0) {
+        // Every change due by this sample's time is applied before it; the chip then plays on
+        // alone up to the next change.
+        size_t run = std::min(frames, kRunFrames);
+        if (!pending_.empty()) {
             const Nanos t = timeOfSample(rendered_);
             while (!pending_.empty() && pending_.front().time <= t) {
                 apply(pending_.front());
                 pending_.pop_front();
             }
-            dacInput = float(dacSample(t));
+            if (!pending_.empty())
+                run = size_t(std::min<uint64_t>(run, firstSampleAtOrAfter(pending_.front().time) - rendered_));
         }
-        dacStage1_ += kDacPole * (dacInput - dacStage1_);
-        dacStage2_ += kDacPole * (dacStage1_ - dacStage2_);
-        int mixed = opl_.generate() + int(dacStage2_);
-        out[i] = int16_t(std::clamp(mixed, -32768, 32767));
-        ++rendered_;
+        opl_.generate(fm, run);
+        for (size_t i = 0; i < run; ++i) {
+            // The sample's time is needed only while the DAC plays (it costs a 128-bit division).
+            float dacInput = voices_.empty() ? 0.0f : float(dacSample(timeOfSample(rendered_ + i)));
+            dacStage1_ += kDacPole * (dacInput - dacStage1_);
+            dacStage2_ += kDacPole * (dacStage1_ - dacStage2_);
+            out[i] = couple(fm[i] + int(dacStage2_));
+        }
+        rendered_ += run;
+        out += run;
+        frames -= run;
     }
+}
+
+int16_t Mixer::couple(int mixed) {
+    coupling_ = kCouplingPole * (coupling_ + float(mixed - couplingInput_));
+    couplingInput_ = mixed;
+    if (std::abs(coupling_) < kCouplingFloor) coupling_ = 0;
+    return int16_t(std::clamp(int(coupling_), -32768, 32767));
 }
 
 void Mixer::renderUntil(Nanos t, std::vector<int16_t>& out) {

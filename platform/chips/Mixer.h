@@ -7,6 +7,7 @@
 // those changes at exactly that sample, so music keeps its rhythm however the game thread jitters.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     void dacPlay(Nanos t, Nanos periodNanos, std::vector<uint8_t> samples);
     void dacStop(Nanos t);                 // the DSP halted or was reset
     void dacSpeaker(Nanos t, bool on);     // D1h/D3h: the DAC's output stage
+    // Sees every register write as it arrives, for tools that record what the chip was given.
+    using OplTap = std::function<void(Nanos t, uint8_t reg, uint8_t value)>;
+    void setOplTap(OplTap tap) { oplTap_ = std::move(tap); }
 
     // --- the renderer ---
     // The next frames of output. Sample n stands for machine time n / kSampleRate (plus the
@@ -61,7 +65,10 @@ private:
     void push(Event e);
     void apply(const Event& e);
     int16_t dacSample(Nanos t);
+    uint64_t firstSampleAtOrAfter(Nanos t) const;
+    int16_t couple(int mixed);  // the AC-coupled output stage
 
+    OplTap oplTap_;
     mutable std::mutex mutex_;
     std::deque<Event> incoming_;   // guarded by mutex_
     std::deque<Event> pending_;    // the renderer's own, in time order
@@ -71,6 +78,9 @@ private:
     // The card's output filter: two poles near 4 kHz take the steps of the 8-bit DAC's
     // sample-and-hold off, as the analogue stage of the card did.
     float dacStage1_ = 0, dacStage2_ = 0;
+    // The output's coupling capacitor: the high-pass's last output and input.
+    float coupling_ = 0;
+    int couplingInput_ = 0;
     uint64_t rendered_ = 0;
     Nanos startTime_ = 0;
     bool everWritten_ = false;

@@ -25,6 +25,21 @@ constexpr int kTimerTickSamples = 4;     // timer 1: 80 µs
 
 inline uint32_t bit(uint32_t v, int b) { return (v >> b) & 1; }
 
+// Nine steps of the noise register at once: each step shifts right and feeds bit 0 ⊕ bit 14
+// into bit 22. Over nine steps the feedback still reads only bits of the starting value.
+inline uint32_t noiseStep9(uint32_t n) {
+    uint32_t feed = (n ^ (n >> 14)) & 0x1FF;
+    return (n >> 9) | (feed << 14);
+}
+
+// The register is clocked once for each of the 18 operator slots of a sample. The hi-hat's
+// slot comes 13 clocks into the sample and the snare's 16, so each sees a bit of its own: after
+// k clocks the output bit is bit k of the sample's starting value.
+constexpr int kSlotsPerSample = 18;
+constexpr int kHiHatNoiseBit = 13;
+constexpr int kSnareNoiseBit = 16;
+static_assert(kSlotsPerSample == 2 * 9);
+
 // The YM3014 DAC behind the chip takes a 10-bit mantissa and a 3-bit exponent: the louder the
 // sample, the more of its low bits are lost (up to six at full scale).
 inline int16_t dacQuantize(int s) {
@@ -44,6 +59,7 @@ void Opl2::reset() {
     channels_ = {};
     waveSelect_ = csm_ = noteSel_ = rhythm_ = deepTremolo_ = deepVibrato_ = false;
     counter_ = 0;
+    segmentStart_ = 0;
     tremoloPos_ = tremolo_ = vibratoPos_ = 0;
     noise_ = 1;
     timer1Running_ = false;
@@ -167,8 +183,37 @@ void Opl2::pulseCsmKeys() {
     csmReleasePending_ = true;
 }
 
-[[gnu::always_inline]] inline void Opl2::stepGlobals() {
-    ++counter_;
+int Opl2::activeOperators() const {
+    int n = 0;
+    for (const Operator& o : ops_) n += o.env.stage() != Stage::Off;
+    return n;
+}
+
+int16_t Opl2::generate() {
+    int16_t s;
+    generate(&s, 1);
+    return s;
+}
+
+void Opl2::generate(int16_t* out, size_t n) {
+    bool csmRunning = csm_ && timer1Running_;
+    // A silent chip in melodic mode has only its clocks to keep; rhythm mode keeps its noise
+    // and the drum phases running, so it renders even when silent.
+    if (!rhythm_ && !csmRunning && !csmReleasePending_ && activeOperators() == 0) {
+        skipSilence(n);
+        std::fill_n(out, n, int16_t(0));
+        return;
+    }
+    while (n > 0) {
+        size_t len = beginSegment(n);
+        renderSegment(out, len);
+        advanceClocks(len - 1);
+        out += len;
+        n -= len;
+    }
+}
+
+void Opl2::stepLfos() {
     if (counter_ % kTremoloStepSamples == 0) {
         tremoloPos_ = (tremoloPos_ + 1) % kTremoloSteps;
         int triangle = tremoloPos_ <= kTremoloSteps / 2 ? tremoloPos_ : kTremoloSteps - tremoloPos_;
@@ -176,27 +221,92 @@ void Opl2::pulseCsmKeys() {
         tremolo_ = deepTremolo_ ? triangle >> 2 : triangle >> 4;
     }
     if (counter_ % kVibratoStepSamples == 0) vibratoPos_ = (vibratoPos_ + 1) & 7;
+}
 
-    uint32_t feed = (noise_ ^ (noise_ >> 14)) & 1;
-    noise_ = (noise_ >> 1) | (feed << 22);
-
+// Starts the next segment at its first sample and says how many samples, at most n, it holds:
+// up to the next tremolo step, or a single sample while CSM may key the operators.
+size_t Opl2::beginSegment(size_t n) {
+    ++counter_;
+    stepLfos();
+    segmentStart_ = uint32_t(counter_);
     if (csmReleasePending_) {
         for (Operator& o : ops_)
             if (!o.keyed) o.env.keyOff();
         csmReleasePending_ = false;
     }
-    if (timer1Running_ && ++timer1Sub_ == kTimerTickSamples) {
-        timer1Sub_ = 0;
-        if (++timer1Count_ > 255) {
-            timer1Count_ = regs_[0x02];
-            if (csm_) pulseCsmKeys();
-        }
+    if (csm_ && timer1Running_) {
+        tickTimer1Csm();
+        return 1;
     }
+    // An LFO step ends the segment only where an operator that is heard (or, for vibrato, whose
+    // phase runs) follows that LFO.
+    bool tremolo = false, vibrato = false;
+    auto follows = [&](const Operator& o, bool heard) {
+        tremolo |= heard && o.am();
+        vibrato |= o.vib();
+    };
+    for (int c = 0; c < (rhythm_ ? 7 : 9); ++c) {
+        const Operator &m = op(c, 0), &k = op(c, 1);
+        if (m.env.stage() == Stage::Off && k.env.stage() == Stage::Off) continue;
+        follows(m, m.env.stage() != Stage::Off);
+        follows(k, k.env.stage() != Stage::Off);
+    }
+    if (rhythm_)
+        for (int o = 14; o < 18; ++o) follows(ops_[size_t(o)], ops_[size_t(o)].env.stage() != Stage::Off);
+    size_t len = std::min(n, kMaxSegment);
+    if (tremolo) len = std::min<size_t>(len, kTremoloStepSamples - counter_ % kTremoloStepSamples);
+    if (vibrato) len = std::min<size_t>(len, kVibratoStepSamples - counter_ % kVibratoStepSamples);
+    advanceTimer1(len);
+    return len;
+}
+
+// Timer 1 counted over several samples at once, where its overflow has no effect on the sound.
+void Opl2::advanceTimer1(size_t samples) {
+    if (!timer1Running_) return;
+    size_t total = size_t(timer1Sub_) + samples;
+    timer1Sub_ = int(total % kTimerTickSamples);
+    size_t ticks = total / kTimerTickSamples;
+    size_t toOverflow = size_t(256 - timer1Count_);
+    if (ticks >= toOverflow) {
+        // Overflow reloads the preset; from there it overflows every 256 − preset ticks.
+        ticks = (ticks - toOverflow) % size_t(256 - regs_[0x02]);
+        timer1Count_ = regs_[0x02];
+    }
+    timer1Count_ += int(ticks);
+}
+
+void Opl2::tickTimer1Csm() {
+    if (++timer1Sub_ < kTimerTickSamples) return;
+    timer1Sub_ = 0;
+    if (++timer1Count_ > 255) {
+        timer1Count_ = regs_[0x02];
+        pulseCsmKeys();
+    }
+}
+
+// n samples of a silent chip: the clocks and LFOs move on as if they had been rendered.
+void Opl2::skipSilence(size_t n) {
+    advanceTimer1(n);
+    advanceClocks(n);
+}
+
+// The envelope clock and the LFOs moved on by n samples at once.
+void Opl2::advanceClocks(size_t n) {
+    uint64_t from = counter_, to = counter_ + n;
+    uint64_t tremoloSteps = to / kTremoloStepSamples - from / kTremoloStepSamples;
+    if (tremoloSteps > 0) {
+        counter_ = 0;  // stepLfos then takes exactly one tremolo step, no vibrato step
+        tremoloPos_ = int((uint64_t(tremoloPos_) + tremoloSteps - 1) % kTremoloSteps);
+        stepLfos();
+        vibratoPos_ = (vibratoPos_ - 1) & 7;
+    }
+    vibratoPos_ = int((uint64_t(vibratoPos_) + to / kVibratoStepSamples - from / kVibratoStepSamples) & 7);
+    counter_ = to;
 }
 
 // Vibrato moves the F-number by its top three bits: 0, r/2, r, r/2, 0, -r/2, -r, -r/2, each
 // halved again at the shallow depth.
-[[gnu::always_inline]] inline int Opl2::vibratoOffset(int fnum) const {
+int Opl2::vibratoOffset(int fnum) const {
     int r = (fnum >> 7) & 7;
     int p = vibratoPos_;
     int offset = (p & 3) == 2 ? r : (p & 1) ? r >> 1 : 0;
@@ -204,107 +314,218 @@ void Opl2::pulseCsmKeys() {
     return p >= 4 ? -offset : offset;
 }
 
-[[gnu::always_inline]] inline void Opl2::advancePhase(Operator& o, const Channel& ch) {
-    uint32_t step = o.vib() ? opl2::phaseStep(ch.fnum + vibratoOffset(ch.fnum), ch.block,
-                                              o.multTimesTwo)
-                            : o.step;
-    o.phase = (o.phase + step) & 0x7FFFF;
+// The operator's phase step for this segment, vibrato included.
+uint32_t Opl2::segmentStep(const Operator& o, const Channel& ch) const {
+    return o.vib() ? opl2::phaseStep(ch.fnum + vibratoOffset(ch.fnum), ch.block, o.multTimesTwo)
+                   : o.step;
 }
 
-// The modulator with its self-feedback: the sum of its last two outputs, shifted right by
-// 9 − FB, moves its own phase.
-[[gnu::always_inline]] inline int Opl2::modulatorOutput(Channel& ch, Operator& m, uint32_t phase10) {
-    int fb = ch.feedback ? (ch.history[0] + ch.history[1]) >> (9 - ch.feedback) : 0;
-    int out = opl2::operatorOutput(exp_, m.wave, phase10 + uint32_t(fb), m.attenuation(tremolo_));
-    ch.history[1] = ch.history[0];
-    ch.history[0] = int16_t(out);
-    return out;
+// Total level, key scaling and tremolo: what the segment adds to the envelope's attenuation.
+int Opl2::segmentLevel(const Operator& o) const {
+    return o.totalLevel + (o.am() ? tremolo_ : 0);
 }
 
-[[gnu::always_inline]] inline int Opl2::melodicChannel(int channel) {
+namespace {
+
+inline int limitAttenuation(int att) { return att > opl2::kEnvelopeMax ? opl2::kEnvelopeMax : att; }
+
+// Samples from counter on until the envelope has work again: its slots fall on multiples of
+// stepMask + 1. A held envelope (mask all ones) has none within any segment.
+inline size_t samplesUntilDue(uint32_t stepMask, uint32_t counter) {
+    return stepMask == ~0u ? Opl2::kMaxSegment : size_t((0u - counter) & stepMask);
+}
+
+}  // namespace
+
+// One sounding channel's pair while a segment renders. The masks stand in for branches: the
+// modulator feeds itself back by the sum of its last two outputs shifted right by 9 − FB
+// (feedbackMask 0 when FB is 0), and then either modulates the carrier's phase (modulation all
+// ones) or, with connection 1, sounds beside it (beside all ones). The bass drum is such a pair
+// counted twice (outShift 1), but with connection 1 only its carrier sounds.
+struct Opl2::Lane {
+    const uint16_t* mWave;
+    const uint16_t* cWave;
+    uint32_t mStep, cStep;
+    uint32_t mPhase, cPhase;
+    int mAtt, cAtt;
+    int h0, h1;
+    int feedbackShift, feedbackMask;
+    uint32_t modulation;
+    int beside, outShift;
+    int mLevel, cLevel;
+    int channel;
+    bool last;  // both envelopes ran out at this sample: it is the channel's last
+};
+
+Opl2::Lane Opl2::makeLane(int channel, bool bassDrum) {
     Channel& ch = channels_[size_t(channel)];
     Operator& m = op(channel, 0);
     Operator& c = op(channel, 1);
-    if (m.env.stage() == Stage::Off && c.env.stage() == Stage::Off) {
-        ch.history[0] = ch.history[1] = 0;
-        return 0;
-    }
-    m.env.step(counter_);
-    c.env.step(counter_);
-    uint32_t pm = m.phase >> 9, pc = c.phase >> 9;
-    advancePhase(m, ch);
-    advancePhase(c, ch);
-
-    int mod = modulatorOutput(ch, m, pm);
-    if (ch.additive) return mod + opl2::operatorOutput(exp_, c.wave, pc, c.attenuation(tremolo_));
-    return opl2::operatorOutput(exp_, c.wave, pc + uint32_t(mod), c.attenuation(tremolo_));
+    const int mLevel = segmentLevel(m), cLevel = segmentLevel(c);
+    const bool fm = !ch.additive;
+    return Lane{m.wave, c.wave, segmentStep(m, ch), segmentStep(c, ch), m.phase, c.phase,
+                limitAttenuation(m.env.level() + mLevel), limitAttenuation(c.env.level() + cLevel),
+                ch.history[0], ch.history[1], 9 - ch.feedback, ch.feedback ? -1 : 0,
+                fm ? ~0u : 0u, (!fm && !bassDrum) ? -1 : 0, bassDrum ? 1 : 0, mLevel, cLevel,
+                channel, false};
 }
 
-// Channels 6-8 in rhythm mode: bass drum, hi-hat, snare, tom-tom and cymbal, each counted
-// twice in the mix.
-[[gnu::always_inline]] inline int Opl2::rhythmSection() {
-    int out = 0;
-
-    // Bass drum: channel 6 as a melodic pair, except that connection 1 sounds the carrier only.
-    Channel& bdCh = channels_[6];
-    Operator& bdMod = op(6, 0);
-    Operator& bdCar = op(6, 1);
-    if (bdMod.env.stage() != Stage::Off || bdCar.env.stage() != Stage::Off) {
-        bdMod.env.step(counter_);
-        bdCar.env.step(counter_);
-        uint32_t pm = bdMod.phase >> 9, pc = bdCar.phase >> 9;
-        advancePhase(bdMod, bdCh);
-        advancePhase(bdCar, bdCh);
-        int mod = modulatorOutput(bdCh, bdMod, pm);
-        uint32_t phase = bdCh.additive ? pc : pc + uint32_t(mod);
-        out += 2 * opl2::operatorOutput(exp_, bdCar.wave, phase, bdCar.attenuation(tremolo_));
-    } else {
-        bdCh.history[0] = bdCh.history[1] = 0;
-    }
-
-    // The other four have no modulation input. Hi-hat, snare and cymbal take their phase from
-    // bits of the hi-hat's and the cymbal's phase generators and the noise bit, so those two
-    // generators run even while silent.
-    Operator& hh = op(7, 0);
-    Operator& sd = op(7, 1);
-    Operator& tt = op(8, 0);
-    Operator& cy = op(8, 1);
-    for (Operator* o : {&hh, &sd, &tt, &cy})
-        if (o->env.stage() != Stage::Off) o->env.step(counter_);
-    uint32_t h = hh.phase >> 9, t = cy.phase >> 9, tom = tt.phase >> 9;
-    advancePhase(hh, channels_[7]);
-    advancePhase(sd, channels_[7]);
-    advancePhase(tt, channels_[8]);
-    advancePhase(cy, channels_[8]);
-
-    uint32_t n = noise_ & 1;
-    // Sources disagree on the middle term; h3 alone (not h3 ⊕ t5) is what the die-level models
-    // and the measured chips show, and it gives the cymbal its brighter, denser spectrum.
-    uint32_t x = (bit(h, 2) ^ bit(h, 7)) | bit(h, 3) | (bit(t, 3) ^ bit(t, 5));
-    if (hh.env.stage() != Stage::Off) {
-        uint32_t phase = (x << 9) | ((x ^ n) ? 0xD0 : 0x34);
-        out += 2 * opl2::operatorOutput(exp_, hh.wave, phase, hh.attenuation(tremolo_));
-    }
-    if (sd.env.stage() != Stage::Off) {
-        uint32_t phase = (bit(h, 8) << 9) | ((bit(h, 8) ^ n) << 8);
-        out += 2 * opl2::operatorOutput(exp_, sd.wave, phase, sd.attenuation(tremolo_));
-    }
-    if (tt.env.stage() != Stage::Off)
-        out += 2 * opl2::operatorOutput(exp_, tt.wave, tom, tt.attenuation(tremolo_));
-    if (cy.env.stage() != Stage::Off) {
-        uint32_t phase = (x << 9) | 0x100;
-        out += 2 * opl2::operatorOutput(exp_, cy.wave, phase, cy.attenuation(tremolo_));
-    }
-    return out;
+void Opl2::storeLane(const Lane& l) {
+    Channel& ch = channels_[size_t(l.channel)];
+    op(l.channel, 0).phase = l.mPhase;
+    op(l.channel, 1).phase = l.cPhase;
+    ch.history[0] = int16_t(l.h0);
+    ch.history[1] = int16_t(l.h1);
 }
 
-int16_t Opl2::generate() {
-    stepGlobals();
-    int sum = 0;
-    int melodic = rhythm_ ? 6 : 9;
-    for (int c = 0; c < melodic; ++c) sum += melodicChannel(c);
-    if (rhythm_) sum += rhythmSection();
-    return dacQuantize(std::clamp(sum, -32768, 32767));
+// Samples from..to-1 of every lane, none of whose envelopes step meanwhile. The lanes are
+// worked sample by sample, so that the feedback chains of different channels overlap.
+void Opl2::renderLanes(Lane* lanes, size_t count, int32_t* __restrict acc, size_t from, size_t to) {
+    const int16_t* const exp = exp_;
+    for (size_t i = from; i < to; ++i) {
+        int sum = 0;
+        for (size_t j = 0; j < count; ++j) {
+            Lane& l = lanes[j];
+            const uint32_t pm = l.mPhase >> 9, pc = l.cPhase >> 9;
+            l.mPhase = (l.mPhase + l.mStep) & 0x7FFFF;
+            l.cPhase = (l.cPhase + l.cStep) & 0x7FFFF;
+            const int fb = ((l.h0 + l.h1) >> l.feedbackShift) & l.feedbackMask;
+            const int mod = opl2::operatorOutput(exp, l.mWave, pm + uint32_t(fb), l.mAtt);
+            l.h1 = l.h0;
+            l.h0 = mod;
+            const int car = opl2::operatorOutput(exp, l.cWave, pc + (uint32_t(mod) & l.modulation), l.cAtt);
+            sum += (car + (mod & l.beside)) << l.outShift;
+        }
+        acc[i] += sum;
+    }
+}
+
+// The channels that sound as operator pairs, over one segment, added into acc: in stretches
+// between the samples where any of their envelopes steps.
+void Opl2::renderPairs(int32_t* acc, size_t len) {
+    Lane lanes[9];
+    size_t count = 0;
+    const int melodic = rhythm_ ? 6 : 9;
+    for (int c = 0; c < (rhythm_ ? 7 : 9); ++c) {
+        if (op(c, 0).env.stage() == Stage::Off && op(c, 1).env.stage() == Stage::Off) {
+            channels_[size_t(c)].history[0] = channels_[size_t(c)].history[1] = 0;
+            continue;
+        }
+        lanes[count++] = makeLane(c, c >= melodic);
+    }
+    for (size_t i = 0; i < len && count > 0;) {
+        const uint32_t counter = segmentStart_ + uint32_t(i);
+        size_t until = kMaxSegment;
+        bool anyLast = false;
+        for (size_t j = 0; j < count; ++j) {
+            Lane& l = lanes[j];
+            Operator& m = op(l.channel, 0);
+            Operator& c = op(l.channel, 1);
+            bool stepped = false;
+            if (m.env.due(counter)) {
+                m.env.step(counter);
+                l.mAtt = limitAttenuation(m.env.level() + l.mLevel);
+                stepped = true;
+            }
+            if (c.env.due(counter)) {
+                c.env.step(counter);
+                l.cAtt = limitAttenuation(c.env.level() + l.cLevel);
+                stepped = true;
+            }
+            // Once both envelopes have run out, this sample is the channel's last: it falls
+            // silent and its phases stop.
+            l.last = stepped && m.env.stage() == Stage::Off && c.env.stage() == Stage::Off;
+            anyLast |= l.last;
+            until = std::min({until, samplesUntilDue(m.env.stepMask(), counter + 1),
+                              samplesUntilDue(c.env.stepMask(), counter + 1)});
+        }
+        const size_t end = anyLast ? i + 1 : std::min(len, i + 1 + until);
+        renderLanes(lanes, count, acc, i, end);
+        if (anyLast) {
+            size_t kept = 0;
+            for (size_t j = 0; j < count; ++j) {
+                if (lanes[j].last) {
+                    lanes[j].h0 = lanes[j].h1 = 0;
+                    storeLane(lanes[j]);
+                } else {
+                    lanes[kept++] = lanes[j];
+                }
+            }
+            count = kept;
+        }
+        i = end;
+    }
+    for (size_t j = 0; j < count; ++j) storeLane(lanes[j]);
+}
+
+// Hi-hat, snare, tom-tom and cymbal over one segment, each counted twice, in stretches between
+// the samples where any of their envelopes steps. They have no modulation input; hi-hat, snare
+// and cymbal take their phase from bits of the hi-hat's and the cymbal's phase generators and
+// the noise, so those generators run even while silent.
+void Opl2::renderPercussion(int32_t* __restrict acc, size_t len) {
+    Operator* const drums[4] = {&op(7, 0), &op(7, 1), &op(8, 0), &op(8, 1)};  // hh sd tt cy
+    const Channel* const channelOf[4] = {&channels_[7], &channels_[7], &channels_[8], &channels_[8]};
+    uint32_t step[4], phase[4];
+    int level[4], att[4], mask[4];
+    for (int d = 0; d < 4; ++d) {
+        step[d] = segmentStep(*drums[d], *channelOf[d]);
+        phase[d] = drums[d]->phase;
+        level[d] = segmentLevel(*drums[d]);
+        att[d] = limitAttenuation(drums[d]->env.level() + level[d]);
+    }
+    const uint16_t* const hhWave = drums[0]->wave;
+    const uint16_t* const sdWave = drums[1]->wave;
+    const uint16_t* const ttWave = drums[2]->wave;
+    const uint16_t* const cyWave = drums[3]->wave;
+    const int16_t* const exp = exp_;
+    uint32_t noise = noise_;
+    for (size_t i = 0; i < len;) {
+        const uint32_t counter = segmentStart_ + uint32_t(i);
+        size_t until = kMaxSegment;
+        for (int d = 0; d < 4; ++d) {
+            opl2::Envelope& env = drums[d]->env;
+            if (env.stage() == Stage::Off) {
+                mask[d] = 0;
+                continue;
+            }
+            if (env.due(counter)) {
+                env.step(counter);
+                att[d] = limitAttenuation(env.level() + level[d]);
+            }
+            mask[d] = env.stage() == Stage::Off ? 0 : -1;
+            until = std::min(until, samplesUntilDue(env.stepMask(), counter + 1));
+        }
+        const size_t end = std::min(len, i + 1 + until);
+        for (; i < end; ++i) {
+            const uint32_t h = phase[0] >> 9, t = phase[3] >> 9, tom = phase[2] >> 9;
+            for (int d = 0; d < 4; ++d) phase[d] = (phase[d] + step[d]) & 0x7FFFF;
+            const uint32_t hhNoise = bit(noise, kHiHatNoiseBit), sdNoise = bit(noise, kSnareNoiseBit);
+            noise = noiseStep9(noiseStep9(noise));
+
+            // Sources disagree on the middle term; h3 alone (not h3 ⊕ t5) is what the die-level
+            // models and the measured chips show, and it gives the cymbal its brighter, denser
+            // spectrum.
+            const uint32_t x = (bit(h, 2) ^ bit(h, 7)) | bit(h, 3) | (bit(t, 3) ^ bit(t, 5));
+            const uint32_t hhPhase = (x << 9) | ((x ^ hhNoise) ? 0xD0 : 0x34);
+            const uint32_t sdPhase = (bit(h, 8) << 9) | ((bit(h, 8) ^ sdNoise) << 8);
+            const uint32_t cyPhase = (x << 9) | 0x100;
+            const int out = (opl2::operatorOutput(exp, hhWave, hhPhase, att[0]) & mask[0]) +
+                            (opl2::operatorOutput(exp, sdWave, sdPhase, att[1]) & mask[1]) +
+                            (opl2::operatorOutput(exp, ttWave, tom, att[2]) & mask[2]) +
+                            (opl2::operatorOutput(exp, cyWave, cyPhase, att[3]) & mask[3]);
+            acc[i] += 2 * out;
+        }
+    }
+    for (int d = 0; d < 4; ++d) drums[d]->phase = phase[d];
+    noise_ = noise;
+}
+
+void Opl2::renderSegment(int16_t* out, size_t len) {
+    int32_t acc[kMaxSegment];
+    std::fill_n(acc, len, 0);
+    renderPairs(acc, len);
+    if (rhythm_) renderPercussion(acc, len);
+    for (size_t i = 0; i < len; ++i) out[i] = dacQuantize(std::clamp(acc[i], -32768, 32767));
 }
 
 }  // namespace chips

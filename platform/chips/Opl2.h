@@ -24,7 +24,14 @@ public:
     void reset();                             // power-on state: every register 0, all silent
     void write(uint8_t reg, uint8_t value);   // one register write (address, then data)
     uint8_t reg(uint8_t r) const;             // the register image, as last written
-    int16_t generate();                       // the next output sample, mono
+    void generate(int16_t* out, size_t n);    // the next n output samples, mono
+    int16_t generate();                       // the next output sample
+    int activeOperators() const;              // operators whose envelope has not run out
+
+    // The samples of one segment share the LFOs' positions and the timers' state, so every
+    // operator's phase step and level are worked out once for all of them. A segment ends at
+    // the next tremolo step (64 samples) or vibrato step (1,024) where an operator follows it.
+    static constexpr size_t kMaxSegment = 1024;
 
 private:
     struct Channel {
@@ -36,20 +43,29 @@ private:
         bool additive = false;  // C0h bit 0: both operators sound
         int16_t history[2] = {0, 0};  // the modulator's last two outputs, for feedback
     };
-
     opl2::Operator& op(int channel, int which) { return ops_[std::size_t(2 * channel + which)]; }
     void writeOperatorRegister(uint8_t reg, uint8_t value);
     void updateFrequency(int channel);
     void updateKeys();
     void updateWaves();
     void writeTimerControl(uint8_t value);
-    void stepGlobals();
+    size_t beginSegment(size_t n);
+    void stepLfos();
+    void advanceTimer1(size_t samples);
+    void tickTimer1Csm();
     void pulseCsmKeys();
+    void skipSilence(size_t n);
+    void advanceClocks(size_t n);
+    void renderSegment(int16_t* out, size_t len);
     int vibratoOffset(int fnum) const;
-    void advancePhase(opl2::Operator& o, const Channel& ch);
-    int modulatorOutput(Channel& ch, opl2::Operator& m, uint32_t phase10);
-    int melodicChannel(int channel);
-    int rhythmSection();
+    uint32_t segmentStep(const opl2::Operator& o, const Channel& ch) const;
+    int segmentLevel(const opl2::Operator& o) const;
+    struct Lane;
+    Lane makeLane(int channel, bool bassDrum);
+    void storeLane(const Lane& lane);
+    void renderLanes(Lane* lanes, size_t count, int32_t* acc, size_t from, size_t to);
+    void renderPairs(int32_t* acc, size_t len);
+    void renderPercussion(int32_t* acc, size_t len);
 
     const int16_t* exp_;       // the shared exponent table
     std::array<uint8_t, 256> regs_{};
@@ -63,11 +79,12 @@ private:
     bool deepTremolo_ = false; // BDh bit 7
     bool deepVibrato_ = false; // BDh bit 6
 
-    uint32_t counter_ = 0;     // samples since reset: the envelope clock
+    uint64_t counter_ = 0;     // samples since reset: the envelope clock (its low 32 bits)
+    uint32_t segmentStart_ = 0; // the counter of the segment's first sample
     int tremoloPos_ = 0;       // 0..209, one step every 64 samples
-    int tremolo_ = 0;          // this sample's tremolo attenuation, envelope units
+    int tremolo_ = 0;          // the tremolo attenuation now, envelope units
     int vibratoPos_ = 0;       // 0..7, one step every 1,024 samples
-    uint32_t noise_ = 1;       // 23-bit shift register
+    uint32_t noise_ = 1;       // 23-bit shift register, clocked once per operator slot
     // Timer 1 in sample time, for CSM: a count from its preset to 256, one tick per 4 samples.
     bool timer1Running_ = false;
     int timer1Count_ = 0;

@@ -90,6 +90,11 @@ public:
         updateRate();
     }
 
+    // Whether the generator has anything to do at this sample: between the slots of a slow
+    // rate it has not.
+    bool due(uint32_t counter) const { return !(counter & stepMask_); }
+    uint32_t stepMask() const { return stepMask_; }
+
     // One sample. Stage changes are made as soon as the level gets there, so that the samples
     // between two steps of a slow rate need no work at all.
     [[gnu::always_inline]] void step(uint32_t counter) {
@@ -144,7 +149,7 @@ private:
         case Stage::Release: rate_ = release_; break;
         case Stage::Off: rate_ = 0; break;
         }
-        stepMask_ = stepMask(rate_);
+        stepMask_ = opl2::stepMask(rate_);
     }
 
     Stage stage_ = Stage::Off;

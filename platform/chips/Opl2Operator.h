@@ -15,12 +15,10 @@ constexpr uint32_t phaseStep(int fnum, int block, int multTimesTwo) {
 }
 
 // One sample of an operator: the wave entry at the 10-bit phase, attenuated by att (envelope
-// units, 0..511). The negative half is the bitwise complement of the magnitude, as on the chip.
-// exp is Tables::exp.
+// units, 0..511). The negative half is the bitwise complement of the magnitude, as on the chip:
+// the wave sample's sign flag selects that half of Tables::exp.
 inline int operatorOutput(const int16_t* exp, const uint16_t* wave, uint32_t phase10, int att) {
-    uint16_t w = wave[phase10 & 1023];
-    int mag = exp[(w & 0x1FFF) + (att << 3)];
-    return (w & kNegative) ? ~mag : mag;
+    return exp[uint32_t(wave[phase10 & 1023]) + uint32_t(att << 3)];
 }
 
 struct Operator {

@@ -20,8 +20,10 @@ Tables build() {
     std::array<uint16_t, 256> exp8{};
     for (int i = 0; i < 256; ++i)
         exp8[size_t(i)] = uint16_t(std::lround(1024.0 * std::exp2((255 - i) / 256.0)));
-    for (int L = 0; L < 0x2000; ++L)
+    for (int L = 0; L < kNegative; ++L) {
         t.exp[size_t(L)] = int16_t((2 * exp8[size_t(L & 0xFF)]) >> (L >> 8));
+        t.exp[size_t(kNegative + L)] = int16_t(~t.exp[size_t(L)]);
+    }
 
     for (int p = 0; p < 1024; ++p) {
         // The quarter table is read forwards in the first and third quarters, mirrored in the

@@ -12,7 +12,9 @@ namespace chips::opl2 {
 // that silence plus the largest envelope attenuation still stays inside the exponent table.
 constexpr uint16_t kSilentWave = 0x1000;
 // Sign flag of a wave sample: the negative half is the bitwise complement of the magnitude.
-constexpr uint16_t kNegative = 0x8000;
+// It sits just above the largest attenuation an operator can reach (kSilentWave plus the
+// envelope's 511 · 8), so a wave sample plus its attenuation indexes the signed exponent table.
+constexpr uint16_t kNegative = 0x2000;
 // The envelope generator's 9-bit attenuation, 0.1875 dB a step.
 constexpr int kEnvelopeMax = 511;
 
@@ -20,8 +22,9 @@ struct Tables {
     // wave[w][phase]: attenuation (1/256 octave) of each of the 1024 phase steps of waveform
     // w, with kNegative for the negative half.
     std::array<std::array<uint16_t, 1024>, 4> wave;
-    // exp[L]: linear magnitude for the total attenuation L, 0..1FFFh: (2 · exp8[L & FFh]) >> (L >> 8).
-    std::array<int16_t, 0x2000> exp;
+    // exp[L]: linear magnitude for the total attenuation L, 0..1FFFh: (2 · exp8[L & FFh]) >> (L >> 8);
+    // exp[kNegative + L] is its bitwise complement, the same magnitude on the negative half.
+    std::array<int16_t, 2 * kNegative> exp;
 };
 
 const Tables& tables();

@@ -20,10 +20,10 @@ void HeadlessConsole::renderAudio(Nanos now) {
     wav_.write(samples_.data(), samples_.size());
 }
 
-void HeadlessConsole::finishAudio(Nanos now) {
+bool HeadlessConsole::finishAudio(Nanos now, std::string* error) {
     renderAudio(now);
-    wav_.close();
     mixer_ = nullptr;
+    return wav_.close(error);
 }
 
 void HeadlessConsole::present(const Frame& frame, Nanos now) {

@@ -23,7 +23,7 @@ public:
     void keepPresentedFrames() { keepFrames_ = true; }
     // Renders the mixer's output into a WAV file as machine time passes.
     bool recordAudio(Mixer& mixer, const std::string& path, std::string* error);
-    void finishAudio(Nanos now);
+    bool finishAudio(Nanos now, std::string* error);  // false: the WAV could not be written whole
     // Echo of the text screen on standard output (on by default).
     void setEchoText(bool on) { echoText_ = on; }
 

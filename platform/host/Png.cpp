@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 
@@ -70,7 +72,7 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
 
-    if (std::fflush(file.get()) != 0) return fail("could not write the file");
+    if (std::fclose(file.release()) != 0) return fail(std::string("could not write the file: ") + std::strerror(errno));
     return true;
 }
 

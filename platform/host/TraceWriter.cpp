@@ -31,15 +31,28 @@ bool TraceWriter::open(const std::string& path, std::string* error) {
 }
 
 TraceWriter::~TraceWriter() {
-    if (file_ && ownsFile_) std::fclose(file_);
-    else if (file_) std::fflush(file_);
+    std::string ignored;
+    finish(&ignored);
+}
+
+bool TraceWriter::finish(std::string* error) {
+    if (!file_) return true;
+    if (std::fflush(file_) != 0 && writeError_ == 0) writeError_ = errno;
+    if (std::ferror(file_) && writeError_ == 0) writeError_ = EIO;
+    if (ownsFile_ && std::fclose(file_) != 0 && writeError_ == 0) writeError_ = errno;
+    file_ = nullptr;
+    if (writeError_ != 0 && error) *error = std::strerror(writeError_);
+    return writeError_ == 0;
 }
 
 void TraceWriter::line(const std::string& s) {
     if (lines_) lines_->push_back(s);
     if (!file_) return;
+    errno = 0;
     std::fputs(s.c_str(), file_);
     std::fputc('\n', file_);
+    // The stream's buffer goes out now and then; a write that failed on the way marks it.
+    if (std::ferror(file_) && writeError_ == 0) writeError_ = errno ? errno : EIO;
 }
 
 void TraceWriter::text(int x, int y, int fg, int bg, std::string_view s) {
@@ -59,7 +72,7 @@ void TraceWriter::mode(bool graphics) { line(graphics ? "mode graphics" : "mode 
 void TraceWriter::print(std::string_view s) { line("print " + quoted(s)); }
 void TraceWriter::end(std::string_view reason) {
     line("end " + std::string(reason));
-    if (file_) std::fflush(file_);
+    if (file_ && std::fflush(file_) != 0 && writeError_ == 0) writeError_ = errno;
 }
 
 }  // namespace platform

@@ -15,6 +15,9 @@ public:
     // Keeps the lines in memory instead (for tests).
     void recordInto(std::vector<std::string>* lines) { lines_ = lines; }
     ~TraceWriter() override;
+    // Writes out what is buffered and closes the file: false, with the reason, when any line
+    // could not be written.
+    bool finish(std::string* error);
 
     void text(int x, int y, int fg, int bg, std::string_view s) override;
     void picture(std::string_view name, int x, int y) override;
@@ -30,6 +33,7 @@ private:
     void line(const std::string& s);
     bool active() const { return file_ || lines_; }
     std::FILE* file_ = nullptr;
+    int writeError_ = 0;  // the errno of the first line that could not be written
     bool ownsFile_ = false;
     std::vector<std::string>* lines_ = nullptr;
 };

@@ -38,9 +38,10 @@ bool WavWriter::open(const std::string& path, uint32_t sampleRate, std::string* 
     }
     uint8_t h[44];
     header(h, sampleRate, 0);
-    std::fwrite(h, 1, sizeof h, file_);
     samples_ = 0;
     rate_ = sampleRate;
+    writeError_ = 0;
+    if (std::fwrite(h, 1, sizeof h, file_) != sizeof h) writeError_ = errno;
     return true;
 }
 
@@ -48,21 +49,26 @@ void WavWriter::write(const int16_t* samples, size_t count) {
     if (!file_ || count == 0) return;
     std::vector<uint8_t> bytes(count * 2);
     for (size_t i = 0; i < count; ++i) put16(&bytes[i * 2], uint16_t(samples[i]));
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() && writeError_ == 0) writeError_ = errno;
     samples_ += count;
 }
 
-void WavWriter::close() {
-    if (!file_) return;
+bool WavWriter::close(std::string* error) {
+    if (!file_) return true;
     // A RIFF size field is 32 bits: past 2 GB of samples the header says as much as it can.
     const uint64_t bytes = samples_ * 2;
     const uint32_t dataBytes = bytes > 0xFFFFFFD0ull ? 0xFFFFFFD0u : uint32_t(bytes);
     uint8_t h[44];
     header(h, rate_, dataBytes);
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, file_);
-    std::fclose(file_);
+    // The header goes back at the start; a file that cannot seek (a pipe) keeps the first one.
+    if (std::fflush(file_) != 0 && writeError_ == 0) writeError_ = errno;
+    if (std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, file_) != sizeof h && writeError_ == 0)
+        writeError_ = errno;
+    if (std::fclose(file_) != 0 && writeError_ == 0) writeError_ = errno;
     file_ = nullptr;
+    if (writeError_ == 0) return true;
+    if (error) *error = std::strerror(writeError_);
+    return false;
 }
 
 }  // namespace platform

@@ -17,13 +17,16 @@ public:
 
     bool open(const std::string& path, uint32_t sampleRate, std::string* error);
     void write(const int16_t* samples, size_t count);
-    void close();
+    // Fills in the header and closes the file: false, with the reason, when any of the file
+    // could not be written (a full disk), so the WAV on disk is not the whole sound.
+    bool close(std::string* error = nullptr);
     bool isOpen() const { return file_ != nullptr; }
 
 private:
     std::FILE* file_ = nullptr;
     uint64_t samples_ = 0;
     uint32_t rate_ = 0;
+    int writeError_ = 0;  // the errno of the first write that failed
 };
 
 }  // namespace platform

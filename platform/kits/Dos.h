@@ -23,6 +23,17 @@ enum DosError : int16_t {
     kDosWriteFault = 29,
     kDosReadFault = 30,
     kDosDiskFull = 39,
+    // Host conditions the DOS of the time never met, in codes past the range DOS uses.
+    kDosReadOnlyFile = 100,  // the file has no write permission: DOS's read-only attribute
+    kDosCannotRead = 101,    // the file is there but may not be read
+    kDosNotAFile = 102,      // a named pipe, a device or a socket stands at the name
+    kDosOutsideDrive = 103,  // the name leads, through a link, out of the drive C: folder
+};
+
+// Bytes to put at an offset of a file.
+struct FilePatch {
+    uint64_t offset = 0;
+    std::vector<uint8_t> bytes;
 };
 
 class Dos {
@@ -45,18 +56,28 @@ public:
     void releaseAll() { machine_.releaseAll(); }
     uint8_t* memory() { return machine_.memory(); }
 
-    // Files on drive C:, named as DOS names them ("c:\dir\file.ext", any case).
-    // A whole file into bytes. Missing file in an existing directory: kDosFileNotFound, or, with
-    // createIfMissing, an empty file is made and read. Missing directory: kDosPathNotFound.
-    int16_t readFile(std::string_view dosPath, std::vector<uint8_t>& bytes, bool createIfMissing);
+    // Files on drive C:, named as DOS names them ("c:\dir\file.ext", any case). Nothing here
+    // reads or writes outside the drive C: folder, whatever links stand inside it: a link is
+    // followed only to a target inside the folder (kDosOutsideDrive otherwise). A name that
+    // holds no regular file (a pipe, a device) is refused at once with kDosNotAFile.
+    //
+    // The first `most` bytes of a file into bytes. Missing file in an existing directory:
+    // kDosFileNotFound, or, with createIfMissing, an empty file is made and read. Missing
+    // directory: kDosPathNotFound.
+    int16_t readFile(std::string_view dosPath, std::vector<uint8_t>& bytes, bool createIfMissing,
+                     size_t most);
     // Whether the file's directory exists (a missing one is kDosPathNotFound).
     int16_t checkDirectory(std::string_view dosPath);
-    // Puts bytes in the place of the file, all or nothing: written to a temporary file in the
-    // same directory, flushed to the disk, then renamed over the old one. An interrupted save
-    // leaves the old file as it was.
-    int16_t replaceFile(std::string_view dosPath, const std::vector<uint8_t>& bytes);
-    // For tests of interrupted and failing saves: called before each step of replaceFile
-    // ("create", "write", "fsync", "close", "rename", "dirsync"). A nonzero answer is an errno
+    // Puts the patches into the file (a missing one is made; gaps read as zeros) and leaves every
+    // other byte and its length as they were, at any length. All or nothing: the file is copied
+    // with the patches into a temporary file of its own (a fresh name, made exclusively) in the
+    // same directory, flushed to the disk and renamed over the old one, which keeps its
+    // permission bits; games saving at the same moment each put a whole file in place. When the
+    // directory takes no new file but the file itself may be written, the patches are written
+    // in place, as DOS does. A file without write permission is kDosReadOnlyFile.
+    int16_t patchFile(std::string_view dosPath, const std::vector<FilePatch>& patches);
+    // For tests of interrupted and failing saves: called before each step of patchFile
+    // ("create", "write", "fsync", "rename", "dirsync", "close"). A nonzero answer is an errno
     // that the step then fails with, as the host would have; the hook may also end the process
     // there. No hook: the steps simply run.
     using FaultHook = std::function<int(const char* step)>;
@@ -67,6 +88,15 @@ public:
     std::filesystem::path hostPath(std::string_view dosPath) const;
 
 private:
+    struct Place;  // an opened directory inside drive C: and a name in it
+    int16_t openPlace(std::string_view dosPath, Place& place) const;
+    int16_t openPlaceAt(const std::filesystem::path& dir, std::string name, Place& place) const;
+    int16_t followLink(Place& place) const;
+    int fault(const char* step) const { return faultHook_ ? faultHook_(step) : 0; }
+    int createTemporary(const Place& place, int& fd, std::string& name) const;
+    int16_t copyPatched(int source, int target, const std::vector<FilePatch>& patches) const;
+    int16_t patchInPlace(const Place& place, const std::vector<FilePatch>& patches) const;
+
     Machine& machine_;
     Console& console_;
     Trace& trace_;

@@ -282,8 +282,10 @@ bool SbVoc::startNextBlock() {
             uint8_t tc, pack;
             if (length < 2 || !readByte(body, tc) || !readByte(body + 1, pack)) break;
             if (chain_.extended) {
-                // The extended block's settings stand in for this block's own.
+                // The extended block's settings stand in for this block's own: its time constant
+                // and pack byte hold, whatever this block carries in their place.
                 tc = chain_.extendedTc;
+                pack = chain_.extendedPack;
                 chain_.extended = false;
             }
             chain_.timeConstant = tc;
@@ -325,12 +327,13 @@ bool SbVoc::startNextBlock() {
             break;
         case kExtended: {
             // Time constant 65536 - 256,000,000 / (channels * rate): its high byte is the 8-bit
-            // one for the interleaved byte rate. Only unpacked data can play.
+            // one for the interleaved byte rate.
             uint16_t tc;
             uint8_t pack;
             if (length < 4 || !readWord(body, tc) || !readByte(body + 2, pack)) break;
-            chain_.extended = pack == 0;
+            chain_.extended = true;
             chain_.extendedTc = uint8_t(tc >> 8);
+            chain_.extendedPack = pack;
             break;
         }
         case kSoundDataNew: {

@@ -34,8 +34,9 @@ private:
         uint32_t data = 0;          // the current block's next sample byte
         uint32_t dataLeft = 0;      // and how many are still to play
         uint8_t timeConstant = 0;
-        bool extended = false;      // a type 8 block set the time constant of the next type 1
+        bool extended = false;      // a type 8 block set the settings of the next type 1
         uint8_t extendedTc = 0;
+        uint8_t extendedPack = 0;
         uint32_t loopStart = 0;     // the block after the repeat start
         uint16_t loopsLeft = 0;
         bool inLoop = false;

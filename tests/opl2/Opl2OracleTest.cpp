@@ -307,28 +307,34 @@ TEST(Opl2Oracle, TremoloAtBothDepths) {
     }
 }
 
+// Channels 6-8 set up for the rhythm section, every drum on a plain sustained patch, and the
+// drums of BDh bits 4-0 struck.
+Stream rhythmStream(int bdConnection, uint8_t drums) {
+    Stream s{{0, 0x01, 0x20}};
+    Patch p;
+    p.am_vib_egt_ksr_mult[0] = p.am_vib_egt_ksr_mult[1] = 0x21;
+    p.ar_dr[0] = p.ar_dr[1] = 0xF0;
+    p.sl_rr[0] = p.sl_rr[1] = 0x0F;
+    p.ksl_tl[0] = 0x08;
+    p.fb_con = uint8_t(0x06 | bdConnection);
+    for (int ch = 6; ch <= 8; ++ch) setPatch(s, 0, ch, p);
+    s.push_back({0, 0xA6, 0x40});
+    s.push_back({0, 0xB6, 0x09});
+    s.push_back({0, 0xA7, 0x20});
+    s.push_back({0, 0xB7, 0x0D});
+    s.push_back({0, 0xA8, 0x10});
+    s.push_back({0, 0xB8, 0x0A});
+    s.push_back({0, 0xBD, uint8_t(0x20 | drums)});
+    return s;
+}
+
 TEST(Opl2Oracle, EachRhythmInstrument) {
     const char* names[5] = {"hi-hat", "cymbal", "tom-tom", "snare", "bass drum"};
     for (int bdConnection : {0, 1}) {
         for (int drum = 0; drum < 5; ++drum) {
             if (bdConnection == 0 && drum != 4) continue;
-            Stream s{{0, 0x01, 0x20}};
-            Patch p;
-            p.am_vib_egt_ksr_mult[0] = p.am_vib_egt_ksr_mult[1] = 0x21;
-            p.ar_dr[0] = p.ar_dr[1] = 0xF0;
-            p.sl_rr[0] = p.sl_rr[1] = 0x0F;
-            p.ksl_tl[0] = 0x08;
-            p.fb_con = uint8_t(0x06 | bdConnection);
-            for (int ch = 6; ch <= 8; ++ch) setPatch(s, 0, ch, p);
-            s.push_back({0, 0xA6, 0x40});
-            s.push_back({0, 0xB6, 0x09});
-            s.push_back({0, 0xA7, 0x20});
-            s.push_back({0, 0xB7, 0x0D});
-            s.push_back({0, 0xA8, 0x10});
-            s.push_back({0, 0xB8, 0x0A});
-            s.push_back({0, 0xBD, uint8_t(0x20 | 1 << drum)});
             constexpr size_t from = 4000, to = 36000;
-            Pair r = renderBoth(s, to);
+            Pair r = renderBoth(rhythmStream(bdConnection, uint8_t(1 << drum)), to);
             double lo = rmsDb(r.ours, from, to), ln = rmsDb(r.nuked, from, to);
             double bd = profileDistance(octaveBandsDb(r.ours, from, to),
                                         octaveBandsDb(r.nuked, from, to), -30);
@@ -341,6 +347,17 @@ TEST(Opl2Oracle, EachRhythmInstrument) {
             EXPECT_NEAR(co, cn, cn * 0.10) << what;
         }
     }
+}
+
+// Hi-hat and snare both draw on the noise generator. Struck together their levels add as those
+// of unrelated noises only if each reads a noise bit of its own; sharing one would make the pair
+// louder than the references.
+TEST(Opl2Oracle, HiHatAndSnareTogether) {
+    constexpr size_t from = 4000, to = 36000;
+    Pair r = renderBoth(rhythmStream(1, 0x09), to);
+    double lo = rmsDb(r.ours, from, to), ln = rmsDb(r.nuked, from, to);
+    std::printf("hi-hat and snare: level %.2f/%.2f dB\n", lo, ln);
+    EXPECT_NEAR(lo, ln, 0.3);
 }
 
 // A few seconds of music: nine melodic channels, then six and the rhythm section, with notes,

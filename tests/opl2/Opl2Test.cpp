@@ -138,4 +138,46 @@ TEST(Opl2, DacDropsLowBitsOfLoudSamples) {
     EXPECT_GT(loud, 1000);
 }
 
+// Rendering in blocks of any size gives the very samples that rendering one at a time does:
+// every cached step and level is refreshed when its inputs change, through register writes,
+// LFO steps, envelope steps, rhythm mode, CSM and stretches of silence.
+TEST(Opl2, BlocksOfAnySizeRenderTheSameAsSingleSamples) {
+    chips::Opl2 single, blocks;
+    uint32_t seed = 99, sizes = 7;
+    auto rnd = [](uint32_t& s, uint32_t n) {
+        s = s * 1103515245u + 12345u;
+        return (s >> 16) % n;
+    };
+    constexpr uint8_t OperatorRegisterTable[5] = {0x20, 0x40, 0x60, 0x80, 0xE0};
+    for (chips::Opl2* c : {&single, &blocks}) c->write(0x01, 0x20);
+    for (int step = 0; step < 1500; ++step) {
+        for (int w = int(rnd(seed, 6)); w > 0; --w) {
+            uint32_t kind = rnd(seed, 12);
+            uint8_t reg, value = uint8_t(rnd(seed, 256));
+            if (kind < 4) reg = uint8_t(OperatorRegisterTable[rnd(seed, 5)] + rnd(seed, 0x16));
+            else if (kind < 6) reg = uint8_t(0xA0 + rnd(seed, 9));
+            else if (kind < 8) reg = uint8_t(0xB0 + rnd(seed, 9)), value &= rnd(seed, 3) ? 0x1F : 0x3F;
+            else if (kind < 9) reg = 0xBD;
+            else if (kind < 10) reg = uint8_t(0xC0 + rnd(seed, 9));
+            else if (kind < 11) reg = rnd(seed, 2) ? 0x08 : 0x02;
+            else reg = 0x04, value &= 0x01;
+            for (chips::Opl2* c : {&single, &blocks}) c->write(reg, value);
+        }
+        if (rnd(seed, 40) == 0)  // everything off and released fast: a stretch of silence
+            for (chips::Opl2* c : {&single, &blocks}) {
+                c->write(0xBD, 0);
+                for (int ch = 0; ch < 9; ++ch) c->write(uint8_t(0xB0 + ch), 0);
+                for (int o = 0; o < 0x16; ++o) c->write(uint8_t(0x80 + o), 0x0F);
+            }
+        int n = 1 + int(rnd(seed, rnd(seed, 8) == 0 ? 20000 : 700));
+        std::vector<int16_t> a = run(single, n), b(size_t(n), 0);
+        for (int at = 0; at < n;) {
+            int k = std::min(n - at, 1 + int(rnd(sizes, 300)));
+            blocks.generate(b.data() + at, size_t(k));
+            at += k;
+        }
+        ASSERT_EQ(a, b) << "after step " << step;
+    }
+}
+
 }  // namespace

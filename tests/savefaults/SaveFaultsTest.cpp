@@ -33,6 +33,16 @@ void writeBytes(const fs::path& p, const Bytes& b) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
+// The temporary files of saves left in a folder (".save.gam-XXXXXXXX.tmp").
+std::vector<std::string> temporaries(const fs::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(".save.gam-", 0) == 0) out.push_back(name);
+    }
+    return out;
+}
 std::string message(const std::string& s) { return GameHarness::textLine(25, 355, 252, 240, s); }
 const std::string kHint = message("PRESS SPACEBAR FOR NAVIGATION SCREEN. ");
 
@@ -117,7 +127,7 @@ ChildEnd inChild(const std::function<std::string()>& body) {
 
 constexpr int kCrashed = 77;
 
-// The steps replaceFile takes, in order, as the hook sees them.
+// The steps patchFile takes, in order, as the hook sees them.
 std::vector<std::string> stepsOfASave() {
     SaveRig rig(testing_support::freshFolder("steps"));
     std::vector<std::string> steps;
@@ -130,7 +140,7 @@ std::vector<std::string> stepsOfASave() {
 }
 
 TEST(InterruptedSave, TheHookSeesEveryStepOfPuttingTheFileInPlace) {
-    const std::vector<std::string> expected = {"create", "write", "fsync", "close", "rename", "dirsync"};
+    const std::vector<std::string> expected = {"create", "write", "fsync", "rename", "dirsync", "close"};
     EXPECT_EQ(stepsOfASave(), expected);
 }
 
@@ -177,7 +187,7 @@ TEST(InterruptedSave, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
             ASSERT_EQ(after.save(), "returned");
             EXPECT_TRUE(after.h->has(message("GAME SAVED.         ")));
             EXPECT_EQ(SaveGameFile::readRecord(contents(file), 2), 444);
-            EXPECT_FALSE(fs::exists(file.string() + ".new"));
+            EXPECT_EQ(temporaries(file.parent_path()), std::vector<std::string>());
         }
     }
 }
@@ -186,10 +196,11 @@ TEST(InterruptedSave, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
 struct FailingStep {
     const char* step;
     int error;
-    const char* told;  // empty: the save still counts (the new file was in place already)
+    const char* told;  // empty: the save still counts (the new file was in place already, or
+                       // the directory took no new file and the old one was written in place)
 };
 const FailingStep kFailingStepTable[] = {
-    {"create", EACCES, "SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."},
+    {"create", EACCES, ""},
     {"create", EROFS, "SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."},
     {"create", EMFILE, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
     {"write", ENOSPC, "SAVE FAILED: DISK FULL."},
@@ -197,7 +208,7 @@ const FailingStep kFailingStepTable[] = {
     {"write", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
     {"fsync", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
     {"fsync", ENOSPC, "SAVE FAILED: DISK FULL."},
-    {"close", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
+    {"close", EIO, ""},
     {"rename", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
     {"rename", EACCES, "SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."},
     {"dirsync", EIO, ""},
@@ -218,7 +229,7 @@ TEST(FailedSave, EachFailingStepIsToldAndTheOldFileKept) {
             EXPECT_TRUE(rig.h->has(message("GAME SAVED.         ")));
             EXPECT_EQ(contents(rig.file()), rig.newFile(old));
         }
-        EXPECT_FALSE(fs::exists(rig.file().string() + ".new"));
+        EXPECT_EQ(temporaries(rig.file().parent_path()), std::vector<std::string>());
     }
 }
 
@@ -246,7 +257,7 @@ TEST(FullDisk, ADiskThatFillsDuringTheSaveKeepsTheOldFile) {
         EXPECT_EQ(end.exitCode, 0);
         EXPECT_EQ(end.report, "");
         EXPECT_EQ(contents(file), old);
-        EXPECT_FALSE(fs::exists(file.string() + ".new"));
+        EXPECT_EQ(temporaries(file.parent_path()), std::vector<std::string>());
     }
 }
 
@@ -267,10 +278,8 @@ TEST(FullDisk, AProcessKilledHalfwayThroughWritingKeepsTheOldFile) {
     });
     EXPECT_EQ(end.signal, SIGXFSZ) << end.report;
     EXPECT_EQ(contents(file), old);
-    const fs::path temp = file.string() + ".new";
-    if (fs::exists(temp)) {
-        EXPECT_LE(fs::file_size(temp), 700u);  // what the crash left
-    }
+    for (const std::string& temp : temporaries(file.parent_path()))
+        EXPECT_LE(fs::file_size(file.parent_path() / temp), 700u);  // what the crash left
 }
 
 // --- drive C: that cannot be written, that is a file, that is not there ---
@@ -300,7 +309,7 @@ TEST(ReadOnlyDrive, ASaveOnAWriteProtectedDriveIsToldAndTheOldFileKept) {
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(end.report, "");
     EXPECT_EQ(contents(file), old);
-    EXPECT_FALSE(fs::exists(file.string() + ".new"));
+    EXPECT_EQ(temporaries(file.parent_path()), std::vector<std::string>());
 }
 
 TEST(MissingDrive, ADriveCThatIsAFileIsNotReady) {
@@ -322,3 +331,108 @@ TEST(MissingDrive, ADriveCNotYetThereIsMadeAndTheGameSaved) {
 }
 
 }  // namespace
+
+// --- games saving at the same moment ---
+
+// Three games save over and over while the file is read: every read finds one whole saved game
+// (the values of one of them), and every save that says "GAME SAVED." was put in place.
+TEST(SimultaneousSaves, EveryReadFindsOneWholeSavedGame) {
+    const fs::path driveC = testing_support::freshFolder("together");
+    const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
+    fs::create_directories(file.parent_path());
+    constexpr int kGames = 3, kSaves = 150;
+    std::vector<pid_t> games;
+    for (int k = 1; k <= kGames; ++k) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::string keys;
+            for (int i = 0; i < kSaves; ++i) keys += "y <space> ";
+            HarnessOptions o;
+            o.driveC = driveC;
+            GameHarness h(keys, o);
+            h.prepareShipView();
+            int saved = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                const auto v = int16_t(100 * k + i % 100);
+                for (int n = 2; n <= SaveGameFile::kRecords; ++n) h.game->state.*SaveGameFile::RecordTable[size_t(n - 1)] = v;
+                h.lines.clear();
+                h.run([](space4::Game& g) { g.saveGamePrompt(); });
+                saved += h.has(message("GAME SAVED.         "));
+            }
+            ::_exit(saved == kSaves ? 0 : 1);
+        }
+        games.push_back(pid);
+    }
+    int reads = 0, torn = 0, running = kGames, failedGames = 0;
+    while (running > 0) {
+        if (fs::exists(file)) {
+            const Bytes b = contents(file);
+            ++reads;
+            bool whole = b.size() == SaveGameFile::kWrittenLength && SaveGameFile::readRecord(b, 1) == 1;
+            for (int n = 3; whole && n <= SaveGameFile::kRecords; ++n)
+                whole = SaveGameFile::readRecord(b, n) == SaveGameFile::readRecord(b, 2);
+            torn += !whole;
+        }
+        int status = 0;
+        const pid_t done = ::waitpid(-1, &status, WNOHANG);
+        if (done > 0) {
+            --running;
+            failedGames += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+    }
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(failedGames, 0) << "games with a save that was not told as saved";
+    EXPECT_EQ(temporaries(file.parent_path()), std::vector<std::string>());
+}
+
+// --- permissions that only another user meets (as root, permissions do not stop anything) ---
+
+// Runs body as user nobody in a child, after arrange has set up the drive as the test's user.
+ChildEnd asNobody(const std::function<std::string()>& body) {
+    return inChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+        return body();
+    });
+}
+
+TEST(OtherUser, AnUnreadableSavedGameIsNamedOnLoadAndSave) {
+    for (bool saving : {false, true}) {
+        const fs::path driveC = testing_support::freshFolder("unreadable");
+        const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
+        const Bytes old = oldSavedGame();
+        writeBytes(file, old);
+        fs::permissions(file, fs::perms(0222));
+        const ChildEnd end = asNobody([&] {
+            SaveRig rig(driveC);
+            saving ? rig.save() : rig.h->run([](space4::Game& g) { g.loadGamePrompt(); });
+            const std::string told = std::string(saving ? "SAVE" : "LOAD") +
+                                     " FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM CANNOT BE READ.";
+            return rig.h->has(message(told)) ? std::string() : "not told: " + told;
+        });
+        if (end.report == "cannot drop root") GTEST_SKIP() << "running as root and cannot become nobody";
+        EXPECT_EQ(end.report, "");
+        fs::permissions(file, fs::perms(0644));
+        EXPECT_EQ(contents(file), old);
+    }
+}
+
+// DOS writes a file in a write-protected directory as long as the file itself may be written.
+TEST(OtherUser, AWritableFileInADirectoryThatTakesNoNewFileIsSavedInPlace) {
+    const fs::path driveC = testing_support::freshFolder("lockeddir");
+    const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
+    const Bytes old = oldSavedGame();
+    writeBytes(file, old);
+    fs::permissions(file, fs::perms(0666));
+    fs::permissions(file.parent_path(), fs::perms(0555));
+    const ChildEnd end = asNobody([&] {
+        SaveRig rig(driveC);
+        rig.save();
+        if (!rig.h->has(message("GAME SAVED.         "))) return std::string("not saved");
+        return rig.newFile(old) == contents(rig.file()) ? std::string() : std::string("wrong content");
+    });
+    fs::permissions(file.parent_path(), fs::perms(0755));
+    if (end.report == "cannot drop root") GTEST_SKIP() << "running as root and cannot become nobody";
+    EXPECT_EQ(end.report, "");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0666));
+}

@@ -2,6 +2,7 @@
 // made on demand, and every failure leaving the running game and the old file as they were.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -239,9 +240,18 @@ const FailureCase kFailureCases[] = {
      [](const fs::path& c) { fs::create_directories(c / "vellicor" / "kestrium" / "save.gam" / "inside"); },
      "LOAD FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS A DIRECTORY.",
      "SAVE FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS A DIRECTORY."},
+    // A reader of a pipe waits for a writer that never comes: refused at once.
+    {"a named pipe for a saved game",
+     [](const fs::path& c) {
+         fs::create_directories(c / "vellicor" / "kestrium");
+         ::mkfifo((c / "vellicor" / "kestrium" / "save.gam").c_str(), 0644);
+     },
+     "LOAD FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS NOT A FILE.",
+     "SAVE FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS NOT A FILE."},
 };
 
 TEST_F(SavedGame, AFaultOnTheWayIsToldAndTheGameGoesOn) {
+    ::alarm(60);  // a load that blocks ends the test instead of hanging it
     for (const FailureCase& c : kFailureCases) {
         for (bool saving : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.name << (saving ? " (save)" : " (load)"));
@@ -263,17 +273,140 @@ TEST_F(SavedGame, AFaultOnTheWayIsToldAndTheGameGoesOn) {
             EXPECT_FALSE(fs::is_regular_file(h->driveC / "vellicor" / "kestrium" / "save.gam"));
         }
     }
+    ::alarm(0);
 }
 
-TEST_F(SavedGame, ASavedGameTooLongToReadWholeIsLeftAlone) {
-    // The DOS kit reads a file only up to 1 MiB; a rewrite would cut such a file short.
+TEST_F(SavedGame, ALongFileOfAnyLengthKeepsItsLengthAndItsOtherBytes) {
+    for (size_t length : {(size_t(1) << 20) - 1, size_t(1) << 20, (size_t(3) << 20) + 5}) {
+        SCOPED_TRACE(length);
+        start("y <space>");
+        Bytes old = fileOf(kStored, 0x55);
+        old.resize(length, 0x66);
+        old.back() = 0x77;
+        writeBytes(file(), old);
+        setRecordFields();
+        s().shipX = 321;
+        ASSERT_EQ(save(), "returned");
+        EXPECT_TRUE(h->has(message("GAME SAVED.         ")));
+        Bytes expected = old;
+        expected[128] = 321 & 0xFF, expected[129] = 321 >> 8;
+        EXPECT_TRUE(readBytes(file()) == expected);
+    }
+}
+
+// A link standing for the saved game is written through when it leads to a file on drive C:,
+// and refused when it leads out of it: nothing outside the folder changes.
+TEST_F(SavedGame, ALinkIsWrittenThroughInsideDriveCAndRefusedOutside) {
     start("y <space>");
-    Bytes old = fileOf(kStored, 0x55);
-    old.resize((size_t(1) << 20) + 5, 0x66);
-    writeBytes(file(), old);
+    makeDirectories();
+    const Bytes old = fileOf(kStored, 0x55);
+    writeBytes(h->driveC / "games" / "mine.gam", old);
+    fs::create_symlink("../../games/mine.gam", file());
+    s().shipX = 222;
     ASSERT_EQ(save(), "returned");
-    EXPECT_TRUE(h->has(message("SAVE FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS TOO LONG.")));
+    EXPECT_TRUE(h->has(message("GAME SAVED.         ")));
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(recordOf(readBytes(h->driveC / "games" / "mine.gam"), 2), 222);
+
+    const fs::path outside = testing_support::freshFolder("outside");
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } outsideCases[] = {
+        {"save.gam", [&] { fs::remove(file()), fs::create_symlink(outside / "theirs.gam", file()); }},
+        {"the directory", [&] {
+             fs::remove_all(h->driveC / "vellicor");
+             fs::create_directories(outside / "kestrium");
+             fs::create_symlink(outside, h->driveC / "vellicor");
+             writeBytes(outside / "kestrium" / "save.gam", readBytes(outside / "theirs.gam"));
+         }},
+    };
+    for (const auto& c : outsideCases) {
+        for (bool saving : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (saving ? " (save)" : " (load)"));
+            start("y <space>", h->driveC);
+            writeBytes(outside / "theirs.gam", old);
+            c.arrange();
+            const auto listing = [&] {
+                std::vector<std::pair<fs::path, Bytes>> out;
+                for (const auto& e : fs::recursive_directory_iterator(outside))
+                    out.push_back({e.path(), e.is_regular_file() ? readBytes(e.path()) : Bytes()});
+                std::sort(out.begin(), out.end());
+                return out;
+            };
+            const auto before = listing();
+            s().shipX = 333;
+            ASSERT_EQ(saving ? save() : load(), "returned");
+            EXPECT_TRUE(h->has(message(std::string(saving ? "SAVE" : "LOAD") +
+                                       " FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM LEADS OUTSIDE DRIVE C:.")));
+            EXPECT_EQ(s().shipX, 333);
+            EXPECT_TRUE(listing() == before);  // nothing made or changed there
+        }
+    }
+}
+
+// Whatever stands beside the saved game under the names of temporary files (a link leading out
+// of drive C:, a directory) is neither written through nor in the way.
+TEST_F(SavedGame, NamesBesideTheSavedGameAreNeverWrittenThroughNorInTheWay) {
+    const fs::path outside = testing_support::freshFolder("outside") / "victim";
+    writeBytes(outside, {1, 2, 3});
+    for (bool link : {true, false}) {
+        SCOPED_TRACE(link ? "links" : "directories");
+        start("y <space>");
+        makeDirectories();
+        for (const char* name : {"save.gam.new", ".save.gam-0000000a.tmp"}) {
+            const fs::path p = file().parent_path() / name;
+            if (link) fs::create_symlink(outside, p);
+            else fs::create_directories(p);
+        }
+        ASSERT_EQ(save(), "returned");
+        EXPECT_TRUE(h->has(message("GAME SAVED.         ")));
+        EXPECT_EQ(readBytes(file()).size(), 1538u);
+    }
+    EXPECT_EQ(readBytes(outside), Bytes({1, 2, 3}));
+}
+
+TEST_F(SavedGame, TheOldFilesPermissionBitsAreKept) {
+    for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0666)}) {
+        start("y <space>");
+        writeBytes(file(), fileOf(kStored));
+        fs::permissions(file(), mode);
+        ASSERT_EQ(save(), "returned");
+        EXPECT_TRUE(h->has(message("GAME SAVED.         ")));
+        EXPECT_EQ(fs::status(file()).permissions(), mode);
+    }
+}
+
+// DOS refuses to write a read-only file: the save is refused and the file stays as it was.
+TEST_F(SavedGame, AReadOnlySavedGameIsRefusedAndKept) {
+    start("y <space>");
+    const Bytes old = fileOf(kStored, 0x55);
+    writeBytes(file(), old);
+    fs::permissions(file(), fs::perms(0444));
+    s().shipX = 222;
+    ASSERT_EQ(save(), "returned");
+    EXPECT_TRUE(h->has(message("SAVE FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS WRITE-PROTECTED.")));
     EXPECT_EQ(readBytes(file()), old);
+    EXPECT_EQ(fs::status(file()).permissions(), fs::perms(0444));
+}
+
+// A save interrupted by a crash leaves its temporary file; the next load or save takes away
+// every such leftover of the game's, and nothing else.
+TEST_F(SavedGame, LeftoversOfACrashedSaveAreRemovedAtTheNextLoadOrSave) {
+    for (bool saving : {false, true}) {
+        SCOPED_TRACE(saving ? "save" : "load");
+        start("y <space>");
+        makeDirectories();
+        writeBytes(file(), fileOf(kStored));
+        const fs::path dir = file().parent_path();
+        const char* leftovers[] = {".save.gam-0123abcd.tmp", ".save.gam-ffffffff.tmp"};
+        const char* others[] = {"save.gam.bak", ".save.gam-0123abc.tmp", ".save.gam-0123abcd.tmp~", "notes.txt"};
+        for (const char* n : leftovers) writeBytes(dir / n, {9});
+        for (const char* n : others) writeBytes(dir / n, {8});
+        ASSERT_EQ(saving ? save() : load(), "returned");
+        for (const char* n : leftovers) EXPECT_FALSE(fs::exists(dir / n)) << n;
+        for (const char* n : others) EXPECT_EQ(readBytes(dir / n), Bytes({8})) << n;
+    }
 }
 
 TEST_F(SavedGame, AWriteProtectedDriveKeepsTheOldFile) {
@@ -326,8 +459,9 @@ TEST(SavedGameDiskFull, AFullDiskKeepsTheOldFile) {
 
 TEST_F(SavedGame, ExtremeValuesFromAHandEditedFilePlayOnWithoutHarm) {
     const std::vector<int16_t> values[] = {
-        {1, -32768, 32767, -32768, 32767, -32768, 32767, -32768, 7, 7, -1, 0, -32768},
-        {-5, 32767, -32768, 32767, -32768, 32767, -32768, 32767, -32768, 32767, 7, 0, 32767},
+        // Fuel and food at the bottom end the game at the first move (tested below).
+        {1, -32768, 32767, 32767, 32767, -32768, 32767, -32768, 7, 7, -1, 0, -32768},
+        {-5, 32767, -32768, 32767, 32767, 32767, -32768, 32767, -32768, 32767, 7, 0, 32767},
     };
     for (const auto& v : values) {
         // Load, look at the panel, fly a little in both views, land on nothing, open the prompts.
@@ -350,3 +484,62 @@ TEST_F(SavedGame, ExtremeValuesFromAHandEditedFilePlayOnWithoutHarm) {
 }
 
 }  // namespace
+
+namespace more {
+
+// A hand-edited saved game at the ends of the 16-bit range, then moves as the player makes them.
+struct EdgeCase {
+    const char* name;
+    int record;  // the record edited in an ordinary saved game
+    int16_t value;
+    const char* keys;  // after the load
+    std::function<void(GameHarness&)> check;
+};
+
+const EdgeCase kEdgeCaseTable[] = {
+    {"fuel at the bottom", 4, -32768, "<right> <wait 5>", [](GameHarness& h) {
+         EXPECT_TRUE(h.has(GameHarness::textLine(25, 355, 252, 240, "YOUR SHIP RAN OUT OF FUEL.  YOU STAY ADRIFT UNTIL")));
+         EXPECT_EQ(h.game->state.fuel, 0);
+     }},
+    {"food at the bottom", 5, -32768, "<right> <wait 5>", [](GameHarness& h) {
+         EXPECT_TRUE(h.has(GameHarness::textLine(25, 355, 252, 240, "YOU HAVE RUN OUT OF FOOD FOR THE CREW. EVERYONE")));
+         EXPECT_EQ(h.game->state.food, 0);
+     }},
+    {"x at the top, moving right", 2, 32767, "<right>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipX, 635); }},
+    {"x at the bottom, moving left", 2, -32768, "<left>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipX, 3); }},
+    {"y at the top, moving down", 3, 32767, "<down>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipY, 475); }},
+    {"y at the bottom, moving up", 3, -32768, "<up>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipY, 3); }},
+};
+
+TEST_F(SavedGame, EditedValuesAtTheEndsOfTheRangeMeetTheMapsLimitsAndTheEndings) {
+    for (const EdgeCase& c : kEdgeCaseTable) {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> values = {1, 300, 200, 500, 600, 35, 10, 2, 0, 0, 0, 0, 200};
+        values[size_t(c.record - 1)] = c.value;
+        start(std::string("y <space> ") + c.keys);
+        writeBytes(file(), fileOf(values));
+        h->run([](space4::Game& g) {
+            g.loadGamePrompt();
+            g.navigationLoop();
+        });
+        c.check(*h);
+    }
+}
+
+// The SPEED bar runs off the screen's right edge for any length of 128 or more: a stored speed
+// near the top of the range draws the panel exactly as a speed of 1,000 does.
+TEST_F(SavedGame, AnyStoredSpeedDrawsOnlyTheSpeedBar) {
+    const auto panelWithSpeed = [&](int16_t speed) {
+        start("y <space>");
+        writeBytes(file(), fileOf({1, 300, 200, 500, 600, 35, 10, speed, 0, 0, 0, 0, 200}));
+        load();
+        return h->pc->graphics.frame().pixels;
+    };
+    const auto reference = panelWithSpeed(1000);
+    for (int16_t speed : {int16_t(32254), int16_t(32255), int16_t(32256), int16_t(32767)}) {
+        SCOPED_TRACE(speed);
+        EXPECT_TRUE(panelWithSpeed(speed) == reference);
+    }
+}
+
+}  // namespace more

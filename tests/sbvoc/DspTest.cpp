@@ -1,6 +1,8 @@
 // The DSP as a program sees it through its ports, and the transfers it makes on machine time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <initializer_list>
 
 #include "platform/chips/Mixer.h"
@@ -175,19 +177,20 @@ TEST_F(DspTest, SilenceKeepsTimeWithoutSamples) {
 TEST(DspMixer, TransfersSoundThroughTheSpeakerUntilHaltOrReset) {
     platform::Mixer mixer;
     Dsp d(&mixer);
-    auto fill = [&](uint32_t at, uint8_t value) {
+    // A 5 kHz square wave: it has no DC, which the card's AC-coupled output would take away.
+    auto fill = [&](uint32_t at) {
         d.prepare(at, 500);  // 50 ms at 10 kHz
-        std::fill_n(d.machine.memory() + at, 500, value);
+        for (uint32_t k = 0; k < 500; ++k) d.machine.memory()[at + k] = k & 1 ? 0x40 : 0xC0;
     };
-    fill(kBuffer, 0xC0);
+    fill(kBuffer);
     d.send({0xD1});
     d.startTransfer(0x9C, 500);            //   0- 50 ms: sounds
     d.machine.advanceTo(100 * kMillisecond);
-    fill(kBuffer, 0xC0);
+    fill(kBuffer);
     d.send({0xD3});
     d.startTransfer(0x9C, 500);            // 100-150 ms: speaker off
     d.machine.advanceTo(200 * kMillisecond);
-    fill(kBuffer, 0xC0);
+    fill(kBuffer);
     d.send({0xD1});
     d.startTransfer(0x9C, 500);            // 200-250 ms, cut by a reset at 220 ms
     d.machine.advanceTo(220 * kMillisecond);
@@ -198,12 +201,18 @@ TEST(DspMixer, TransfersSoundThroughTheSpeakerUntilHaltOrReset) {
 
     std::vector<int16_t> out;
     mixer.renderUntil(300 * kMillisecond, out);
-    auto at = [&](int ms) { return out.at(size_t(ms * platform::Mixer::kSampleRate / 1000)); };
-    EXPECT_GT(at(25), 0);   // C0h is above the 80h midpoint
-    EXPECT_EQ(at(75), 0);
-    EXPECT_EQ(at(125), 0);
-    EXPECT_GT(at(210), 0);
-    EXPECT_EQ(at(230), 0);
+    auto rms = [&](int fromMs, int toMs) {
+        size_t from = size_t(fromMs * platform::Mixer::kSampleRate / 1000);
+        size_t to = size_t(toMs * platform::Mixer::kSampleRate / 1000);
+        double sum = 0;
+        for (size_t i = from; i < to; ++i) sum += double(out.at(i)) * out.at(i);
+        return std::sqrt(sum / double(to - from));
+    };
+    EXPECT_GT(rms(5, 45), 1000);
+    EXPECT_LT(rms(55, 95), 20);
+    EXPECT_LT(rms(105, 145), 20);
+    EXPECT_GT(rms(205, 215), 1000);
+    EXPECT_LT(rms(225, 295), 20);
 }
 
 TEST_F(DspTest, F2hRaisesTheInterrupt) {

@@ -169,6 +169,36 @@ TEST_F(SbVocTest, ChainsThatPlayNothingEndAtOnce) {
     EXPECT_TRUE(runs.empty());
 }
 
+// After an extended block the sound block's own time constant and pack byte are placeholders:
+// the extended block's settings decide whether and how fast it plays.
+TEST_F(SbVocTest, ExtendedBlockSettingsOverrideTheSoundBlocksOwn) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> extended, sound;
+        std::vector<uint8_t> played;
+        Nanos period;
+    };
+    for (const Case& c : {
+             Case{"mono, placeholder pack 4", {0x00, 0xCE, 0, 0}, {0xFF, 4, 31, 32}, {31, 32},
+                  50 * kMicrosecond},
+             Case{"stereo, placeholder pack 1", {0x00, 0xCE, 0, 1}, {0x00, 1, 33, 34}, {33, 34},
+                  50 * kMicrosecond},
+             Case{"packed extended, plain sound block", {0x00, 0xCE, 1, 0}, {0x9C, 0, 35, 36}, {}, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        initCard();
+        ChainWriter(machine.memory(), kChain).block(8, c.extended).block(1, c.sound).end();
+        EXPECT_EQ(sb.dspPlay(kChain), 0);
+        machine.advance(100 * kMillisecond);
+        EXPECT_EQ(played(), c.played);
+        if (!c.played.empty()) {
+            ASSERT_EQ(runs.size(), 1u);
+            EXPECT_EQ(runs[0].period, c.period);
+        }
+        EXPECT_EQ(status(), 0);
+    }
+}
+
 TEST_F(SbVocTest, BlockRunningOffTheEndOfMemoryPlaysWhatThereIs) {
     initCard();
     uint32_t at = platform::Machine::kMemorySize - 10;

@@ -2,6 +2,7 @@
 // theme, the notes of its first bar measure at their pitch and the chords change at its bar lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -85,6 +86,44 @@ TEST(IntroductionSound, TheThemePlaysItsChordsInTuneAndInTime) {
             EXPECT_GT(power(samples, start, length, bar.own), 10 * power(samples, start, length, bar.other));
         }
     }
+}
+
+// The change from the theme to the hail tune resets the chip while notes sound, which freezes
+// them into a constant offset; the card's AC-coupled output lets it fade, so no quarter second
+// of the recording stands far off zero.
+TEST(IntroductionSound, TheTuneChangeLeavesNoOffset) {
+    auto dir = testing_support::freshFolder("tune-change");
+    const std::string wav = (dir / "intro.wav").string(), trace = (dir / "trace.txt").string();
+    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 5 --drive-c " + (dir / "c").string() +
+                            " --keys '<wait 180> a b c d <wait 180>' --audio-out " + wav + " --trace " + trace +
+                            " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream t(trace);
+    bool hail = false;
+    for (std::string line; std::getline(t, line);) hail |= line == "music hail.mdi";
+    ASSERT_TRUE(hail);
+
+    const auto samples = readWav(wav);
+    const size_t window = size_t(kRate / 4);
+    double worst = 0;
+    for (size_t at = 0; at + window <= samples.size(); at += window / 2) {
+        double sum = 0;
+        for (size_t i = at; i < at + window; ++i) sum += samples[i];
+        worst = std::max(worst, std::abs(sum / double(window)));
+    }
+    EXPECT_LT(worst, 200);
+}
+
+// A machine without a sound card still records the run: as long as the run, and silent.
+TEST(IntroductionSound, WithoutASoundCardTheRecordingIsTheRunsSilence) {
+    auto dir = testing_support::freshFolder("nosound-audio");
+    const std::string wav = (dir / "silent.wav").string();
+    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --nosound --seed 5 --drive-c " +
+                            (dir / "c").string() + " --keys '<wait 120> a' --audio-out " + wav + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const auto samples = readWav(wav);
+    EXPECT_GT(samples.size(), size_t(2 * kRate));  // the two seconds of the wait, at least
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](int16_t s) { return s == 0; }));
 }
 
 }  // namespace

@@ -25,10 +25,12 @@ TEST(Screens, TheShipMarkerBlinksOnTheMap) {
     h.game->showPicture();
     h.game->random().seed(testing_support::quietSeed(2));
     h.game->moveUpdate();
-    // Every 2 ms of machine time: the colours of the marker's four pixels, where it stands now.
+    // At every retrace, as the screen shows it: the colours of the marker's four pixels, where it
+    // stands now. (Between two retraces drawing takes time, and a move's read-out is drawn between
+    // putting back the old marker's pixels and drawing the new one.)
     std::vector<int> seen;
     bool whole = true;
-    testing_support::Probe probe(h.pc->machine, 0, 2 * platform::kMillisecond, [&](platform::Nanos) {
+    testing_support::Probe probe(h.pc->machine, 0, platform::kRetracePeriod, [&](platform::Nanos) {
         const int c = pixel(h, s.shipX, s.shipY);
         for (int dx = 1; dx < 4; ++dx) whole &= pixel(h, s.shipX + dx, s.shipY) == c;
         if (seen.empty() || seen.back() != c) seen.push_back(c);

@@ -115,9 +115,9 @@ class TimingRig {
 public:
     explicit TimingRig(const std::string& keys, uint32_t seed = 1) {
         platform::ScriptError error;
-        auto steps = platform::parseKeyScript(keys, &error);
-        if (!steps) throw std::runtime_error("bad key script");
-        host = std::make_unique<platform::HeadlessConsole>(platform::KeyScript::read(keys, &error)->reader());
+        auto script = platform::KeyScript::read(keys, &error);
+        if (!script) throw std::runtime_error("bad key script");
+        host = std::make_unique<platform::HeadlessConsole>(script->reader());
         host->setEchoText(false);
         host->keepPresentedFrames();
         console = std::make_unique<WatchingConsole>(*host);

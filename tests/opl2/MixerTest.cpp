@@ -1,0 +1,78 @@
+// The mixer's output stage: the card's AC coupling.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "platform/chips/Mixer.h"
+
+namespace {
+
+using platform::kMillisecond;
+using platform::Nanos;
+
+// Channel 0 sounding a sustained 440 Hz sine on its carrier alone.
+constexpr std::pair<uint8_t, uint8_t> NoteTable[] = {{0x20, 0x21}, {0x23, 0x21}, {0x40, 0x3F},
+                                                     {0x63, 0xF0}, {0xC0, 0x01}, {0xA0, 0x44},
+                                                     {0xB0, 0x32}};
+
+void playNote(platform::Mixer& mixer, Nanos t) {
+    for (auto [reg, value] : NoteTable) mixer.oplWrite(t, reg, value);
+}
+void playNote(chips::Opl2& chip) {
+    for (auto [reg, value] : NoteTable) chip.write(reg, value);
+}
+
+std::vector<int16_t> renderTo(platform::Mixer& mixer, Nanos t) {
+    std::vector<int16_t> out;
+    mixer.renderUntil(t, out);
+    return out;
+}
+
+size_t at(int ms) { return size_t(ms * platform::Mixer::kSampleRate / 1000); }
+
+double rms(const std::vector<int16_t>& x, size_t from, size_t to) {
+    double s = 0;
+    for (size_t i = from; i < to; ++i) s += double(x[i]) * x[i];
+    return std::sqrt(s / double(to - from));
+}
+
+// Zeroing every register, as a program's chip reset does, freezes the sounding note's phase and
+// envelope: the chip holds a constant. The coupled output lets it fade instead of holding it and
+// clicking when it ends.
+TEST(MixerCoupling, ANoteFrozenByAResetFadesToSilence) {
+    platform::Mixer mixer;
+    playNote(mixer, 0);
+    // Freeze at a moment where the sine stands well away from zero.
+    const Nanos freeze = 100 * kMillisecond + 568'000;
+    for (int reg = 0x01; reg <= 0xF5; ++reg) mixer.oplWrite(freeze, uint8_t(reg), 0);
+    std::vector<int16_t> out = renderTo(mixer, 1000 * kMillisecond);
+
+    chips::Opl2 chip;  // the chip alone holds the offset
+    std::vector<int16_t> raw(out.size());
+    playNote(chip);
+    chip.generate(raw.data(), at(100) + 28);
+    for (int reg = 0x01; reg <= 0xF5; ++reg) chip.write(uint8_t(reg), 0);
+    chip.generate(raw.data() + at(100) + 28, raw.size() - at(100) - 28);
+    ASSERT_GT(std::abs(raw[at(900)]), 300) << "pick a freeze moment off the zero crossing";
+
+    auto [lo, hi] = std::minmax_element(out.begin() + long(at(500)), out.end());
+    EXPECT_LE(std::max(std::abs(int(*lo)), std::abs(int(*hi))), 2);
+}
+
+// Five hertz is far below any note: a tone keeps its level through the coupling.
+TEST(MixerCoupling, ATonePassesAtItsLevel) {
+    platform::Mixer mixer;
+    playNote(mixer, 0);
+    std::vector<int16_t> out = renderTo(mixer, 600 * kMillisecond);
+    chips::Opl2 chip;
+    playNote(chip);
+    std::vector<int16_t> raw(out.size());
+    chip.generate(raw.data(), raw.size());
+    double db = 20 * std::log10(rms(out, at(200), at(600)) / rms(raw, at(200), at(600)));
+    EXPECT_NEAR(db, 0, 0.05);
+}
+
+}  // namespace

@@ -295,6 +295,9 @@ int runWindowed(platform::Options options) {
         // Without an audio device the recorded card is still built; its sound goes nowhere.
         applyFacts(replay->facts(), options, config);
         replayer = std::make_unique<platform::ReplayConsole>(*host, replay->reader(), replay->facts().timesOfDay);
+        replayer->onDrift([&](size_t position, platform::Nanos now, platform::Nanos recorded) {
+            reportDrift(replay->text(), options.replay, position, now, recorded);
+        });
 #if SPACE4_HAVE_SDL
         if (auto* sdl = dynamic_cast<platform::SdlConsole*>(host)) {
             replayer->say = [sdl, title = sdlOptions.title](const std::string& line) {

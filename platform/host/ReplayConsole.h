@@ -22,6 +22,10 @@ public:
     std::function<void()> idle;
 
     bool replaying() const { return replaying_; }
+    // Told once when a recorded key's read comes at another machine time than was recorded.
+    void onDrift(std::function<void(size_t position, Nanos now, Nanos recorded)> tell) {
+        feeder_.onDrift = std::move(tell);
+    }
 
     void present(const Frame& frame, Nanos now) override { host_.present(frame, now); }
     void pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) override;

@@ -1,67 +1,101 @@
-// CPU of the game while it waits, on the real clock: user + system time of the process over
-// its wall time, for a waiting game with and without music, and with the sound rendered too.
+// CPU of the real windowed game while it waits, and of the X server that shows it: the game runs
+// on a private Xvfb (no window manager) with SDL's disk audio driver, and real key events take it
+// to each screen. CPU time comes from /proc, over the wall time of each measurement.
 //
-//   bench_cpu_use [seconds]     (default 10 for each run)
+//   bench_cpu_use [seconds]     (default 10 for each screen)
 //
-// Targets: a game waiting on the map at most 2% of one core; music at most 1% on the game
-// thread; the whole sound path (sequencer, chip, voice; the window's resampling is measured by
-// bench_audio_latency) at most 4%.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
+// Targets (game + X server): the galactic map with its blinking marker at most 1% of one core;
+// the title, a prompt and the ship's view at most 0.5%; with and without music.
+// For scale, the same wait on the headless host's real clock (no window) is measured in the
+// same run: the game's own polling, which the window cannot go below.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <vector>
+
+#include "tests/window/WindowRig.h"
+
+using namespace window_rig;
 
 namespace {
 
-// One run of the program with these arguments; gives the share of one core.
-double measure(std::vector<std::string> args) {
-    args.insert(args.begin(), {SPACE4_BINARY, "--headless", "--realtime", "--seed", "1"});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+struct Use {
+    double game = 0, x = 0;  // shares of one core
+};
+
+Use measure(const Xvfb& x, pid_t game, int seconds) {
+    const double g0 = cpuSeconds(game), x0 = cpuSeconds(x.pid());
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        execv(SPACE4_BINARY, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6 +
-                       double(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
-    return cpu / wall;
+    return {(cpuSeconds(game) - g0) / wall, (cpuSeconds(x.pid()) - x0) / wall};
+}
+
+// The same screen on the headless host's real clock: the game's own cost, without a window.
+double headless(const std::string& keys, int seconds, bool sound) {
+    const std::string script = keys + " <wait " + std::to_string((seconds + 4) * 60) + ">";
+    std::vector<std::string> args = {SPACE4_BINARY, "--headless", "--realtime", "--seed", "1", "--keys", script};
+    if (!sound) args.push_back("--nosound");
+    const pid_t pid = spawn(args, {});
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double c0 = cpuSeconds(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double share = (cpuSeconds(pid) - c0) / wall;
+    stop(pid);
+    return share;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
-    const std::string wait = "<wait " + std::to_string(seconds * 60) + ">";
-    // Four keys end the introduction; the map then waits. On the title the theme plays.
-    const std::string onMap = "a b c d " + wait;
-    const double mapQuiet = measure({"--nosound", "--keys", onMap});
-    const double mapHail = measure({"--keys", onMap});
-    const double titleQuiet = measure({"--nosound", "--keys", wait});
-    const double titleTheme = measure({"--keys", wait});
-    const double titleRendered = measure({"--keys", wait, "--audio-out", "/dev/null"});
-    std::printf("waiting on the map, no sound card:   %5.2f%% of one core\n", 100 * mapQuiet);
-    std::printf("waiting on the map, hail tune:       %5.2f%%\n", 100 * mapHail);
-    std::printf("title, no sound card:                %5.2f%%\n", 100 * titleQuiet);
-    std::printf("title, theme playing (game thread):  %5.2f%%  music costs %.2f%%\n", 100 * titleTheme,
-                100 * (titleTheme - titleQuiet));
-    std::printf("title, theme rendered as well:       %5.2f%%  whole sound path %.2f%%\n", 100 * titleRendered,
-                100 * (titleRendered - titleQuiet));
-    const bool ok = mapQuiet <= 0.02 && mapHail <= 0.02 && titleTheme - titleQuiet <= 0.01 &&
-                    titleRendered - titleQuiet <= 0.04;
-    std::printf("targets (2%% waiting, 1%% music, 4%% sound path): %s\n", ok ? "met" : "NOT met");
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    if (const std::string missing = missingTools(); !missing.empty()) {
+        std::fprintf(stderr, "bench_cpu_use: needs %s\n", missing.c_str());
+        return 2;
+    }
+    char home[] = "/tmp/space4-bench-XXXXXX";
+    if (!mkdtemp(home)) return 2;
+
+    bool ok = true;
+    std::printf("%-34s %8s %8s %8s %8s\n", "screen", "game", "X", "sum", "target");
+    for (bool sound : {true, false}) {
+        Xvfb x;
+        std::vector<std::string> args = {"--seed", "1", "--drive-c", std::string(home) + "/c"};
+        if (!sound) args.push_back("--nosound");
+        WindowGame game(x, args, home);
+        if (!game.waitForWindow()) {
+            std::fprintf(stderr, "bench_cpu_use: the window did not open\n");
+            return 2;
+        }
+        auto report = [&](const char* screen, double target) {
+            const Use u = measure(x, game.pid(), seconds);
+            const double sum = u.game + u.x;
+            std::printf("%-34s %7.2f%% %7.2f%% %7.2f%% %7.1f%%%s\n",
+                        (std::string(screen) + (sound ? ", music" : ", no sound card")).c_str(), 100 * u.game,
+                        100 * u.x, 100 * sum, 100 * target, sum <= target ? "" : "  NOT met");
+            ok &= sum <= target;
+        };
+        std::this_thread::sleep_for(1500ms);
+        report("title", 0.005);
+        for (const char* k : {"a", "b", "c", "d"}) game.key(k, 1500ms);
+        std::this_thread::sleep_for(1s);
+        report("galactic map, marker blinking", 0.01);
+        game.key("space", 1500ms);
+        report("ship's view", 0.005);
+        game.key("Escape", 1500ms);
+        report("quit prompt", 0.005);
+    }
+    // The headless host sleeps and polls as the window does but renders no sound and shows
+    // nothing: the floor under the figures above.
+    for (bool sound : {true, false})
+        for (const auto& [screen, keys] : {std::pair<const char*, const char*>{"title", ""},
+                                           {"galactic map", "a b c d"},
+                                           {"ship's view", "a b c d <space>"}})
+            std::printf("for scale: headless --realtime, %s, %s: %.2f%%\n", screen,
+                        sound ? "music not rendered" : "no sound card", 100 * headless(keys, seconds, sound));
+    std::filesystem::remove_all(home);
+    std::printf("targets: %s\n", ok ? "met" : "NOT met");
     return ok ? 0 : 1;
 }

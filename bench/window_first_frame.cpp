@@ -1,99 +1,82 @@
-// How soon the window shows its first picture, and what presenting and polling cost.
+// How soon the windowed game shows its own title picture: from launching the program to the
+// moment the X server holds the whole title in the window (its last rows included), the same
+// picture as the headless host's screenshot of the title. Runs on a private Xvfb without a
+// window manager, with SDL's disk audio driver (a sound card is found: without one, start-up
+// pauses 10 retraces on its message).
 //
-// Needs a display: run under Xvfb, e.g. xvfb-run -a build/bench_window_first_frame
-// Target: the first frame on screen at most 200 ms after the program starts.
-#include <time.h>
-#include <unistd.h>
-
+//   bench_window_first_frame [runs]      (default 7; the median is judged)
+//
+// Target: the title on screen at most 80 ms after launch.
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
-#include "platform/host/sdl/SdlConsole.h"
+#include "tests/window/WindowRig.h"
 
-using namespace platform;
+using namespace window_rig;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr Nanos kTarget = 200 * kMillisecond;
+constexpr double kTargetMs = 80;
+constexpr int kScreenW = 1920, kScreenH = 1080;  // the Xvfb's; the game opens at 2x, centred
+constexpr int kScale = 2, kLeft = (kScreenW - 640 * kScale) / 2, kTop = (kScreenH - 480 * kScale) / 2;
+constexpr int kRow = 478;  // near the bottom: a picture drawn from the top has all of it there
 
-// How long ago the kernel started this process (to 1/CLK_TCK s), or -1 if unknown.
-Nanos processAge() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long startTicks = 0;
-    // Field 22 of the file is the start time; fields 3.. follow the command name.
-    for (int i = 3; i <= 22 && fields >> field; ++i)
-        if (i == 22) startTicks = std::stoull(field);
-    timespec boot{};
-    clock_gettime(CLOCK_BOOTTIME, &boot);
-    const Nanos now = Nanos(boot.tv_sec) * kSecond + boot.tv_nsec;
-    return now - Nanos(startTicks) * kSecond / sysconf(_SC_CLK_TCK);
-}
-
-double ms(Nanos n) { return double(n) / double(kMillisecond); }
-
-void paintTestPicture(Frame& frame) {
-    frame.graphicsMode = true;
-    for (int i = 0; i < 256; ++i) {
-        frame.palette[3 * i] = uint8_t(i & 63);
-        frame.palette[3 * i + 1] = uint8_t((i >> 2) & 63);
-        frame.palette[3 * i + 2] = uint8_t(63 - (i & 63));
+// One launch: milliseconds until the row shows as in the reference, or -1.
+double launch(const Xvfb& x, const std::vector<uint32_t>& row, const std::string& home) {
+    const auto start = Clock::now();
+    WindowGame game(x, {"--seed", "1", "--drive-c", home + "/c"}, home);
+    while (Clock::now() - start < 10s) {
+        const std::vector<uint32_t> got = x.grab(kLeft, kTop + kRow * kScale, 640 * kScale, 1);
+        bool same = got.size() == size_t(640 * kScale);
+        for (int i = 0; same && i < 640; ++i) same = got[size_t(i * kScale)] == row[size_t(i)];
+        if (same) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::this_thread::sleep_for(1ms);
     }
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x)
-            frame.pixels[size_t(y) * kScreenWidth + x] = uint8_t((x ^ y) & 0xFF);
+    return -1;
 }
 
 }  // namespace
 
-int main() {
-    const Nanos ageAtMain = processAge();
-    RealClock clock;
-
-    std::string error;
-    auto console = SdlConsole::open(SdlOptions{}, &error);
-    const Nanos opened = clock.now();
-    if (!console) {
-        std::fprintf(stderr, "bench_window_first_frame: %s (run it under xvfb-run)\n", error.c_str());
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    if (const std::string missing = missingTools(); !missing.empty()) {
+        std::fprintf(stderr, "bench_window_first_frame: needs %s\n", missing.c_str());
         return 2;
     }
-    auto frame = std::make_unique<Frame>();
-    paintTestPicture(*frame);
-    frame->serial = 1;
-    console->present(*frame, clock.now());
-    const Nanos firstFrame = clock.now();
-
-    // Steady state: a changed picture every retrace, and the game's idle keyboard polling.
-    constexpr int kFrames = 120;
-    const Nanos presentStart = clock.now();
-    for (int i = 0; i < kFrames; ++i) {
-        frame->serial++;
-        frame->pixels[size_t(i) * 7] ^= 0xFF;
-        console->present(*frame, clock.now());
+    char home[] = "/tmp/space4-bench-XXXXXX";
+    if (!mkdtemp(home)) return 2;
+    const std::string title = std::string(home) + "/title.png";
+    // The headless host stops at the title's first key wait: its screenshot is the title.
+    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 1 --keys '' --drive-c " +
+                            home + "/c --screenshot " + title + " >/dev/null 2>&1";
+    int w = 0, h = 0;
+    std::vector<uint32_t> reference;
+    if (std::system(cmd.c_str()) == 0) reference = readRgb(title, &w, &h);
+    if (w != 640 || h != 480) {
+        std::fprintf(stderr, "bench_window_first_frame: no headless title picture\n");
+        return 2;
     }
-    const Nanos perPresent = (clock.now() - presentStart) / kFrames;
+    const std::vector<uint32_t> row(reference.begin() + kRow * 640, reference.begin() + (kRow + 1) * 640);
 
-    KeyBuffer keys;
-    constexpr int kPolls = 20000;
-    const Nanos pollStart = clock.now();
-    for (int i = 0; i < kPolls; ++i) console->pollKeyboard(keys, *frame, presentStart);
-    const Nanos perPoll = (clock.now() - pollStart) / kPolls;
-
-    const Nanos fromStart = ageAtMain >= 0 ? ageAtMain + firstFrame : -1;
-    std::printf("SdlConsole::open                 %7.1f ms\n", ms(opened));
-    std::printf("open to first frame shown        %7.1f ms\n", ms(firstFrame));
-    if (fromStart >= 0) std::printf("process start to first frame     %7.1f ms (target <= %.0f ms)\n",
-                                    ms(fromStart), ms(kTarget));
-    std::printf("present, changed frame           %7.3f ms\n", ms(perPresent));
-    std::printf("pollKeyboard, nothing to do      %7.3f us\n", double(perPoll) / kMicrosecond);
-    const Nanos judged = fromStart >= 0 ? fromStart : firstFrame;
-    std::printf("%s\n", judged <= kTarget ? "PASS" : "FAIL");
-    return judged <= kTarget ? 0 : 1;
+    Xvfb x(kScreenW, kScreenH);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double ms = launch(x, row, home);
+        if (ms < 0) {
+            std::fprintf(stderr, "bench_window_first_frame: the title never showed\n");
+            return 1;
+        }
+        times.push_back(ms);
+        std::printf("launch %d: title on screen after %6.1f ms\n", i + 1, ms);
+    }
+    std::filesystem::remove_all(home);
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    std::printf("median of %d: %.1f ms (target <= %.0f ms): %s\n", runs, median, kTargetMs,
+                median <= kTargetMs ? "met" : "NOT met");
+    return median <= kTargetMs ? 0 : 1;
 }

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev
+  libsoxr-dev libcli11-dev libx11-dev   # the resampler, the options, fullscreen without a window manager
+  xvfb xdotool       # the window's own tests
   libgtest-dev libgmock-dev libbenchmark-dev
   libadplug-dev     # published OPL emulators: the reference our FM chip is tested against
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers' runtime, for the fuzz targets

@@ -11,6 +11,7 @@
 
 #include "platform/BuildConfig.h"
 #include "platform/chips/Mixer.h"
+#include "platform/host/AudioOutput.h"
 #include "platform/host/HeadlessConsole.h"
 #include "platform/host/KeyScript.h"
 #include "platform/host/Options.h"
@@ -208,6 +209,8 @@ int runHeadless(platform::Options options) {
     // Without a sound card the mixer hears nothing, so the WAV holds the run's silence.
     if (!options.audioOut.empty()) {
         mixer = std::make_unique<platform::Mixer>();
+        // Unity gain unless a volume is asked for, so that recordings compare with the chips'.
+        if (options.volume) console.setAudioGain(platform::volumeGain(*options.volume));
         if (!console.recordAudio(*mixer, options.audioOut, &error)) {
             std::fprintf(stderr, "space4: cannot write audio to %s: %s\n", options.audioOut.c_str(), error.c_str());
             return 2;
@@ -262,25 +265,46 @@ int runWindowed(platform::Options options) {
     std::unique_ptr<platform::Mixer> mixer;
 #if SPACE4_HAVE_SDL
     std::string error;
+    std::unique_ptr<platform::SdlAudio> audio;
     platform::SdlOptions sdlOptions;
     sdlOptions.fullscreen = options.fullscreen;
+    sdlOptions.scaling = options.integerScaling ? platform::Scaling::Integer : platform::Scaling::Fit;
+    sdlOptions.smooth = options.smooth;
+    sdlOptions.pauseOnFocusLoss = options.pauseOnFocusLoss;
+    sdlOptions.icon = options.dataDir / "icons" / "space4.png";
+    // Paused, the machine stands still: no time passes for it and the sound device is stopped
+    // (in that order, as the audio thread reads the clock).
+    sdlOptions.onPause = [&clock, &audio](bool paused) {
+        if (paused) {
+            if (audio) audio->pause(true);
+            clock.pause();
+        } else {
+            clock.resume();
+            if (audio) audio->pause(false);
+        }
+    };
     auto window = platform::SdlConsole::open(sdlOptions, &error);
-    std::unique_ptr<platform::SdlAudio> audio;
     if (window) {
         if (!options.nosound) {
             mixer = std::make_unique<platform::Mixer>();
-            audio = platform::SdlAudio::open(*mixer, clock, {}, &error);
-            if (!audio) mixer.reset();  // no audio device: no sound card in the machine
+            platform::SdlAudioOptions audioOptions;
+            audioOptions.gain = platform::volumeGain(options.volume.value_or(100));
+            audio = platform::SdlAudio::open(*mixer, clock, audioOptions, &error);
+            if (!audio) {
+                // No audio device: no sound card in the machine, and the player is told why.
+                std::fprintf(stderr, "space4: %s; playing without sound\n", error.c_str());
+                mixer.reset();
+            }
         }
         console = std::move(window);
     } else {
+        std::fprintf(stderr, "space4: %s; try --headless\n", error.c_str());
         console = std::make_unique<NoDisplayConsole>();
     }
 #else
+    std::fprintf(stderr, "space4: built without a window; try --headless\n");
     console = std::make_unique<NoDisplayConsole>();
 #endif
-    if (!console->hasDisplay())
-        std::fprintf(stderr, "space4: no display could be opened; try --headless\n");
 
     platform::PcConfig config;
     config.dataDir = options.dataDir;

@@ -1,5 +1,7 @@
 #include "platform/host/HeadlessConsole.h"
 
+#include "platform/host/AudioOutput.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -17,6 +19,7 @@ void HeadlessConsole::renderAudio(Nanos now) {
     if (!mixer_) return;
     samples_.clear();
     mixer_->renderUntil(now, samples_);
+    applyGain(samples_.data(), samples_.size(), audioGain_);
     wav_.write(samples_.data(), samples_.size());
 }
 

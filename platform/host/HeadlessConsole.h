@@ -24,6 +24,8 @@ public:
     // Renders the mixer's output into a WAV file as machine time passes.
     bool recordAudio(Mixer& mixer, const std::string& path, std::string* error);
     bool finishAudio(Nanos now, std::string* error);  // false: the WAV could not be written whole
+    // The recording's amplitude factor (1: the mixer's own output).
+    void setAudioGain(double gain) { audioGain_ = gain; }
     // Echo of the text screen on standard output (on by default).
     void setEchoText(bool on) { echoText_ = on; }
 
@@ -58,6 +60,7 @@ private:
 
     Mixer* mixer_ = nullptr;
     WavWriter wav_;
+    double audioGain_ = 1.0;
     std::vector<int16_t> samples_;
     bool echoText_ = true;
 };

@@ -21,12 +21,13 @@ void ReplayConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos no
     if (!feeder_.feed(buffer, now)) handOver();
 }
 
-// The game stands still until the answer: no machine time passes meanwhile.
+// The game stands still until the answer: no machine time passes meanwhile. The host is told
+// that time goes on, a retrace a turn, so that it keeps looking at the window.
 bool ReplayConsole::askToLeave(const Frame& frame, Nanos now) {
     if (say) say(kAsking);
-    for (;;) {
+    for (Nanos asking = now;; asking += kRetracePeriod) {
         KeyBuffer answer;
-        host_.pollKeyboard(answer, frame, now);
+        host_.pollKeyboard(answer, frame, asking);
         if (!answer.empty()) {
             const std::string key = answer.pop();
             const bool leave = key == "y" || key == "Y";

@@ -66,12 +66,24 @@ public:
         else if (ahead >= kSleepSlice) std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(t));
     }
 
+    // The player paused the game: the wall time until resume() does not count, so the game goes
+    // on at its pace at once. Whoever else reads the clock (the audio thread) must be stopped
+    // before and started after.
+    void pause() {
+        if (!paused_) pausedAt_ = std::chrono::steady_clock::now(), paused_ = true;
+    }
+    void resume() {
+        if (paused_) start_ += std::chrono::steady_clock::now() - pausedAt_, paused_ = false;
+    }
+
 private:
     Nanos wall() const {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_)
             .count();
     }
     std::chrono::steady_clock::time_point start_;  // the wall moment of machine time 0
+    std::chrono::steady_clock::time_point pausedAt_;
+    bool paused_ = false;
     std::atomic<Nanos> target_ = 0;
 };
 

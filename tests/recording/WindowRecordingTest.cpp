@@ -20,7 +20,7 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
 for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$dir/display")
-export SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$dir/pics"
+export SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$dir/pics" HOME="$dir/home" XDG_CONFIG_HOME="$dir/config"
 mkdir -p "$dir/pics"
 window() { timeout 20 xdotool search --sync --name "$1" >/dev/null; }
 

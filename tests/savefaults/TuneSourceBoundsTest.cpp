@@ -12,6 +12,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A source that slipped through would take gigabytes: an address-space limit makes that a
+// failure. AddressSanitizer reserves terabytes of shadow memory up front, so its build goes
+// without the limit (the refusals are then checked alone).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kMemoryLimit = "";
+#else
+constexpr const char* kMemoryLimit = "ulimit -v 1000000 && ";
+#endif
+
 TEST(TuneSource, ABoundlessAskIsRefusedWithItsLine) {
     const struct {
         const char* music;
@@ -30,8 +39,7 @@ TEST(TuneSource, ABoundlessAskIsRefusedWithItsLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.music);
         std::ofstream(source) << "division 96\ntempo 120\n\npart 0 o4 " << c.music << "\n";
-        // A source that slipped through would take gigabytes: the limit makes that a failure.
-        const std::string command = "ulimit -v 1000000 && " + std::string(SPACE4_TUNEGEN) + " " + source.string() +
+        const std::string command = kMemoryLimit + std::string(SPACE4_TUNEGEN) + " " + source.string() +
                                     " " + (dir / "t.mdi").string() + " 2> " + err.string();
         const int raw = std::system(("sh -c '" + command + "'").c_str());
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);

@@ -62,6 +62,7 @@ TEST(SdlKeys, TheWindowsOwnKeysNeverReachTheGameAndActOncePerPress) {
         {SDLK_KP_ENTER, KMOD_LALT, HostKey::ToggleFullscreen},
         {SDLK_F11, KMOD_NONE, HostKey::ToggleFullscreen},
         {SDLK_F12, KMOD_NONE, HostKey::Screenshot},
+        {SDLK_PAUSE, KMOD_NONE, HostKey::Pause},
     };
     for (const HostCase& c : cases) {
         KeyPress p = translateKeyDown(keysym(c.sym, c.mod), false);

@@ -26,3 +26,26 @@ TEST(WindowFit, LetterboxKeepsFourByThreeCentred) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(WindowFit, IntegerScalingTakesWholeStepsAndFitsBelowOne) {
+    struct Case {
+        int w, h;
+        Scaling scaling;
+        Viewport want;
+    };
+    const Case cases[] = {
+        {1920, 1080, Scaling::Integer, {320, 60, 1280, 960}},
+        {1920, 1080, Scaling::Fit, {240, 0, 1440, 1080}},
+        {1280, 960, Scaling::Integer, {0, 0, 1280, 960}},
+        {1279, 960, Scaling::Integer, {319, 240, 640, 480}},
+        {600, 480, Scaling::Integer, {0, 15, 600, 450}},  // smaller than 1x: the 4:3 fit
+        {0, 0, Scaling::Integer, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(placePicture(c.w, c.h, c.scaling), c.want) << c.w << "x" << c.h;
+}
+
+}  // namespace
+}  // namespace platform

@@ -16,22 +16,21 @@ std::array<uint32_t, 256> argbPalette(const std::array<uint8_t, 768>& palette) {
 }
 
 void convertFrame(const Frame& frame, void* dst, int pitchBytes) {
-    auto* rows = static_cast<uint8_t*>(dst);
-    if (!frame.displayOn || !frame.graphicsMode) {
-        for (int y = 0; y < kScreenHeight; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(rows + size_t(y) * pitchBytes);
-            std::fill(row, row + kScreenWidth, 0xFF000000u);
-        }
-        return;
-    }
+    std::array<uint32_t, 256> colours;
+    colours.fill(0xFF000000u);
     // The whole picture goes through one palette, as the DAC does it: a palette change shows on
     // every pixel of the next frame at once.
-    const std::array<uint32_t, 256> argb = argbPalette(frame.palette);
-    const uint8_t* src = frame.pixels.data();
-    for (int y = 0; y < kScreenHeight; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(rows + size_t(y) * pitchBytes);
-        for (int x = 0; x < kScreenWidth; ++x) row[x] = argb[src[x]];
-        src += kScreenWidth;
+    if (pictureVisible(frame)) colours = argbPalette(frame.palette);
+    convertRows(frame, {0, kScreenHeight}, colours, dst, pitchBytes);
+}
+
+void convertRows(const Frame& frame, RowSpan rows, const std::array<uint32_t, 256>& colours, void* dst,
+                 int pitchBytes) {
+    auto* base = static_cast<uint8_t*>(dst);
+    for (int y = rows.first; y < rows.last; ++y) {
+        const uint8_t* src = frame.pixels.data() + size_t(y) * kScreenWidth;
+        uint32_t* row = reinterpret_cast<uint32_t*>(base + size_t(y) * pitchBytes);
+        for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[src[x]];
     }
 }
 

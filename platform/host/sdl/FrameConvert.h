@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/host/sdl/DirtyRows.h"
 #include "platform/kits/Console.h"
 
 namespace platform {
@@ -20,5 +21,10 @@ std::array<uint32_t, 256> argbPalette(const std::array<uint8_t, 768>& palette);
 // Writes the frame as ARGB8888 rows into dst (pitchBytes apart), or black when the display is
 // off or the adapter shows the text screen.
 void convertFrame(const Frame& frame, void* dst, int pitchBytes);
+
+// Writes rows [rows.first, rows.last) of the frame, each through colours (the 256 palette
+// entries as the destination's pixels, or all black), at their own place in dst.
+void convertRows(const Frame& frame, RowSpan rows, const std::array<uint32_t, 256>& colours, void* dst,
+                 int pitchBytes);
 
 }  // namespace platform

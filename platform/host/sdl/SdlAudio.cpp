@@ -10,8 +10,8 @@ namespace platform {
 
 namespace {
 
-Nanos durationOfFrames(int frames) {
-    return Nanos(std::llround(double(frames) * double(kSecond) / Mixer::kSampleRate));
+Nanos durationOfFrames(int frames, double rate) {
+    return Nanos(std::llround(double(frames) * double(kSecond) / rate));
 }
 
 }  // namespace
@@ -29,18 +29,18 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock,
     std::unique_ptr<SdlAudio> self(new SdlAudio(mixer, clock, options));
 
     SDL_AudioSpec want{};
-    want.freq = int(std::lround(Mixer::kSampleRate));
+    want.freq = options.rate > 0 ? options.rate : int(std::lround(Mixer::kSampleRate));
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = Uint16(std::clamp(options.bufferFrames, 64, 8192));
     want.callback = &SdlAudio::callback;
     want.userdata = self.get();
-    // Rate, format and channels stay ours: where the hardware's differ, SDL puts its converter
-    // and resampler between the callback and the device. The buffer size may follow the
-    // device, so that callbacks come one per device period instead of in bursts, which would
-    // need a longer lag.
+    // Format and channels stay ours. The rate may follow the device (we resample, better than
+    // SDL would), and so may the buffer size, so that callbacks come one per device period
+    // instead of in bursts, which would need a longer lag.
     SDL_AudioSpec got{};
-    self->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    self->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
+                                        SDL_AUDIO_ALLOW_SAMPLES_CHANGE | SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (self->device_ == 0) {
         if (error) *error = std::string("no audio device: ") + SDL_GetError();
         self.reset();
@@ -48,7 +48,15 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock,
         return nullptr;
     }
     self->bufferFrames_ = got.samples;
-    self->lag_ = RenderLag(durationOfFrames(got.samples), options.slack);
+    self->rate_ = got.freq;
+    SdlAudio* me = self.get();
+    self->output_ = std::make_unique<AudioOutput>(Mixer::kSampleRate, got.freq, options.gain,
+                                                  [me](int16_t* s, size_t n) { me->mixer_.render(s, n); });
+    // The resampler holds back a few milliseconds of its own; the lag covers them, so a write is
+    // still made before the callback that needs it.
+    self->lag_ = RenderLag(durationOfFrames(got.samples, got.freq) +
+                               Nanos(std::llround(self->output_->delay() * double(kSecond))),
+                           options.slack);
 
     // The device is still paused, so nothing renders before the origin is set.
     self->anchor(clock.now());
@@ -67,6 +75,8 @@ const char* SdlAudio::driverName() const {
     const char* name = SDL_GetCurrentAudioDriver();
     return name ? name : "";
 }
+
+void SdlAudio::pause(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
 
 void SdlAudio::moveOrigin(Nanos by) {
     // Sample 0 stands at the origin itself.
@@ -97,7 +107,7 @@ void SdlAudio::fill(int16_t* out, size_t frames) {
     if (Nanos shift = lag_.correction(now - head)) moveOrigin(shift);
 
     const uint64_t first = mixer_.samplesRendered();
-    mixer_.render(out, frames);
+    output_->produce(out, frames);
     if (options_.tap) options_.tap(out, frames, first, clock_.now());
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The windowed host's sound: an SDL audio device that plays what the machine's Mixer renders.
 //
-// The device is asked for the mixer's own rate (49,716 Hz), 16-bit mono. Where the hardware runs
-// at another rate, SDL converts the stream with its resampler; the buffer size is the device's
-// own, so that one callback fills one device period. The renderer runs a fixed latency behind
+// The device is asked for the mixer's own rate (49,716 Hz), 16-bit mono. Where it runs at another
+// rate, our own band-limited resampler (AudioOutput) converts the stream, not SDL's, which lets
+// what lies above the device's Nyquist frequency fold back; the buffer size is the device's own,
+// so that one callback fills one device period. The renderer runs a fixed latency behind
 // the machine clock (see RenderLag), so a register write lands at the sample of its stamp.
 #include <SDL_audio.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/chips/Mixer.h"
+#include "platform/host/AudioOutput.h"
 #include "platform/host/sdl/RenderLag.h"
 #include "platform/machine/Clock.h"
 
@@ -19,6 +21,8 @@ namespace platform {
 
 struct SdlAudioOptions {
     int bufferFrames = 512;  // asked for; about 10 ms at the mixer's rate
+    int rate = 0;            // asked for; 0: the mixer's own
+    double gain = 1.0;       // see volumeGain
     // Slack on top of one callback buffer: how much earlier than due a callback may run, and how
     // long the game may take from reading the clock to handing in the write it stamped.
     Nanos slack = 3 * kMillisecond;
@@ -42,9 +46,13 @@ public:
 
     // The lag the renderer is kept behind the clock: the write-to-render latency.
     Nanos latency() const { return lag_.target(); }
-    // What the device gave: frames per callback (at the mixer's rate).
+    // What the device gave: frames per callback, at its rate.
     int bufferFrames() const { return bufferFrames_; }
+    int rate() const { return rate_; }
+    bool resampling() const { return output_ && output_->resampling(); }
     const char* driverName() const;
+    // Stops the device (silence, no callbacks) and starts it again.
+    void pause(bool paused);
 
 private:
     SdlAudio(Mixer& mixer, const Clock& clock, const SdlAudioOptions& options);
@@ -59,6 +67,8 @@ private:
     RenderLag lag_;  // set once the device says how long its buffer is
     SDL_AudioDeviceID device_ = 0;
     int bufferFrames_ = 0;
+    int rate_ = 0;
+    std::unique_ptr<AudioOutput> output_;
 };
 
 }  // namespace platform

@@ -11,17 +11,20 @@
 #include "platform/host/sdl/FrameConvert.h"
 #include "platform/host/sdl/Screenshot.h"
 #include "platform/host/sdl/SdlKeys.h"
-#include "platform/host/sdl/WindowFit.h"
+#include "platform/host/sdl/WindowIcon.h"
+#include "platform/host/sdl/WindowManager.h"
 
 namespace platform {
 
 namespace {
 
-bool visible(const Frame& frame) { return frame.displayOn && frame.graphicsMode; }
+// How often a polling game has the window system asked for events: the real clock's sleep slice,
+// so the host asks once per sleep, not at each of the 2,000 keyboard polls of a second.
+constexpr Nanos kPumpInterval = RealClock::kSleepSlice;
 
 // A graphics processor shows itself as a DRM render node (Mesa's drivers) or as NVIDIA's device.
-// Without one, OpenGL is Mesa's CPU rasterizer, and SDL's own software renderer beats it both in
-// starting up (no shaders compiled at run time) and in every present.
+// Without one, OpenGL is Mesa's CPU rasterizer, and painting the window's surface ourselves beats
+// it both in starting up (no shaders compiled at run time) and in every present.
 bool gpuLikely() {
 #ifdef __linux__
     std::error_code ec;
@@ -41,37 +44,44 @@ bool showsPictures(const char* driver) {
     if (asked && SDL_strcasecmp(asked, driver) == 0) return true;
     for (const char* blind : {"offscreen", "dummy", "evdev"}) {
         if (SDL_strcasecmp(driver, blind) == 0) {
-            SDL_SetError("only SDL's %s video driver is available", driver);
+            if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+                SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+            else
+                SDL_SetError("the display named by DISPLAY or WAYLAND_DISPLAY could not be opened");
             return false;
         }
     }
     return true;
 }
 
-// Chooses the renderer unless the user did (SDL_RENDER_DRIVER). True if it will be OpenGL.
-bool chooseRenderer() {
+// Whether to draw through a renderer: when the user chose one (SDL_RENDER_DRIVER) or a graphics
+// processor is likely. True as well if that renderer will be OpenGL.
+struct RenderChoice {
+    bool renderer;
+    bool opengl;
+};
+RenderChoice chooseRenderer() {
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (!chosen && !gpuLikely()) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window system
-        return false;
-    }
-    return !chosen || SDL_strncasecmp(chosen, "opengl", 6) == 0;
+    if (!chosen) return {gpuLikely(), gpuLikely()};
+    return {true, SDL_strncasecmp(chosen, "opengl", 6) == 0};
 }
 
+SDL_Rect toRect(const Viewport& v) { return {v.x, v.y, v.w, v.h}; }
+
 }  // namespace
+
+SdlConsole::SdlConsole(const SdlOptions& options) : options_(options) {}
 
 std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::string* error) {
     auto fail = [error](const char* what) -> std::unique_ptr<SdlConsole> {
         if (error) *error = std::string(what) + ": " + SDL_GetError();
         return nullptr;
     };
-    // Whole screen pixels stay sharp squares; the game paces itself by the machine clock, so a
-    // present must never wait for the monitor's refresh.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // The game paces itself by the machine clock, so a present must never wait for the
+    // monitor's refresh.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 
-    std::unique_ptr<SdlConsole> c(new SdlConsole);
+    std::unique_ptr<SdlConsole> c(new SdlConsole(options));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
     c->videoUp_ = true;  // from here on, a failure shuts video down again as c goes
     if (!showsPictures(SDL_GetCurrentVideoDriver())) return fail("no display");
@@ -80,32 +90,53 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kScreenWidth, kScreenHeight};
     const int scale = windowScale(usable.w, usable.h);
     const int w = kScreenWidth * scale, h = kScreenHeight * scale;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     const int x = usable.x + (usable.w - w) / 2, y = usable.y + (usable.h - h) / 2;
+    const RenderChoice choice = chooseRenderer();
+    // The window's surface goes straight to the window system (shared memory on X11), not
+    // through a renderer of SDL's own.
+    if (!choice.renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A window for OpenGL is made so from the start: SDL would otherwise destroy and remake it
     // when the renderer comes, which costs as much again as the whole start.
-    if (chooseRenderer())
+    if (choice.opengl)
         c->window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags | SDL_WINDOW_OPENGL);
     if (!c->window_) c->window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
     if (!c->window_) return fail("no window");
     SDL_SetWindowMinimumSize(c->window_, kScreenWidth / 2, kScreenHeight / 2);
+    if (!options.icon.empty()) setWindowIcon(c->window_, options.icon);
 
-    c->renderer_ = SDL_CreateRenderer(c->window_, -1, 0);  // any renderer, no vsync
-    if (!c->renderer_) return fail("no renderer");
-    c->texture_ = SDL_CreateTexture(c->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-    if (!c->texture_) return fail("no texture");
+    if (choice.renderer) {
+        c->renderer_ = SDL_CreateRenderer(c->window_, -1, 0);  // any renderer, no vsync
+        if (!c->renderer_) return fail("no renderer");
+        c->texture_ = SDL_CreateTexture(c->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+        if (!c->texture_) return fail("no texture");
+        SDL_SetTextureScaleMode(c->texture_, options.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    // The picture is kept in the format of what it is copied to, so scaling it is a plain copy.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    if (!c->renderer_) {
+        SDL_Surface* surface = SDL_GetWindowSurface(c->window_);
+        if (!surface) return fail("no window surface");
+        if (surface->format->BytesPerPixel != 4) return fail("the display does not have 32-bit pixels");
+        format = surface->format->format;
+    }
+    c->picture_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, format);
+    if (!c->picture_) return fail("no picture");
+    SDL_FillRect(c->picture_, nullptr, SDL_MapRGB(c->picture_->format, 0, 0, 0));
 
     c->screenshotFolder_ =
         options.screenshotFolder.empty() ? defaultScreenshotFolder() : options.screenshotFolder;
+    SDL_ShowWindow(c->window_);
+    c->events_ = std::make_unique<EventGate>(c->window_);
+    if (options.fullscreen) c->toggleFullscreen();
     SDL_StartTextInput();
-    SDL_ShowCursor(options.fullscreen ? SDL_DISABLE : SDL_ENABLE);
-    c->draw();  // black at once, not whatever the window held
+    c->repaintAll();  // black at once, not whatever the window held
     return c;
 }
 
 SdlConsole::~SdlConsole() {
+    if (picture_) SDL_FreeSurface(picture_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -113,17 +144,19 @@ SdlConsole::~SdlConsole() {
 }
 
 void SdlConsole::present(const Frame& frame, Nanos now) {
-    pumpEvents(frame);
+    pumpEvents(frame, now, false);
+    waitWhilePaused(frame);
     quitIfAsked();
     if (changedSinceShown(frame)) {
         show(frame, now);
     } else if (redraw_) {
-        draw();
+        repaintAll();
     }
 }
 
 void SdlConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {
-    pumpEvents(frame);
+    pumpEvents(frame, now, false);
+    waitWhilePaused(frame);
     quitIfAsked();
     while (!typed_.empty()) {
         buffer.push(std::move(typed_.front()));  // a full buffer loses the key
@@ -133,7 +166,7 @@ void SdlConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) 
     if (changedSinceShown(frame) && now - presentedAt_ >= kRetracePeriod) {
         show(frame, now);
     } else if (redraw_) {
-        draw();
+        repaintAll();
     }
 }
 
@@ -144,13 +177,20 @@ void SdlConsole::textOut(std::string_view text) {
 
 void SdlConsole::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
-bool SdlConsole::fullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-}
-
-void SdlConsole::pumpEvents(const Frame& frame) {
+void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
+    if (!force && pumpedOnce_ && now - pumpedAt_ < kPumpInterval && now >= pumpedAt_) return;
+    pumpedOnce_ = true;
+    pumpedAt_ = now;
+    // One look at the connection; one trip to the window system only if it has something, then
+    // the queue drained without another. SDL turns signals (SIGINT, SIGTERM) into quit events
+    // only while it pumps, so it pumps at least once a retrace whatever the connection says.
+    const bool due = now - fullPumpAt_ >= kRetracePeriod || now < fullPumpAt_;
+    if (due || !events_ || events_->mayHaveEvents()) {
+        SDL_PumpEvents();
+        fullPumpAt_ = now;
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event, frame);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, frame);
 }
 
 void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
@@ -162,6 +202,15 @@ void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (options_.pauseOnFocusLoss && !paused_) {
+                setPaused(true);
+                pausedByFocus_ = true;
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (pausedByFocus_) setPaused(false);
+            break;
         default: break;
         }
         break;
@@ -170,23 +219,28 @@ void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
         switch (press.host) {
         case HostKey::ToggleFullscreen: toggleFullscreen(); break;
         case HostKey::Screenshot: saveScreenshot(frame); break;
+        case HostKey::Pause: setPaused(!paused_); break;
         case HostKey::None:
-            if (!press.key.empty()) typed(std::move(press.key));
+            if (!press.key.empty() && !paused_) typed(std::move(press.key));
             break;
         }
         break;
     }
     case SDL_TEXTINPUT:
+        if (paused_) break;  // a paused machine has no keyboard
         for (std::string& key : textKeys(event.text.text)) typed(std::move(key));
         break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The texture's contents (or the texture) are gone: make it anew from the next frame.
-        if (event.type == SDL_RENDER_DEVICE_RESET) {
+        if (event.type == SDL_RENDER_DEVICE_RESET && renderer_) {
             SDL_DestroyTexture(texture_);
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+            if (texture_)
+                SDL_SetTextureScaleMode(texture_, options_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
+        shown_.forget();
         presented_ = false;
         presentedAt_ = 0;
         redraw_ = true;
@@ -199,44 +253,138 @@ void SdlConsole::typed(std::string key) {
     if (typed_.size() < KeyBuffer::kCapacity) typed_.push_back(std::move(key));
 }
 
+void SdlConsole::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    pausedByFocus_ = false;
+    if (options_.onPause) options_.onPause(paused);
+    updateTitle();
+}
+
+void SdlConsole::updateTitle() {
+    const std::string title = paused_ ? options_.title + " - paused (press Pause to go on)" : options_.title;
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+// A paused machine does nothing at all: the game's thread sleeps in the window system's event
+// queue until the Pause key (or the focus coming back) lets it go on. The window keeps its own
+// keys and repaints when exposed.
+void SdlConsole::waitWhilePaused(const Frame& frame) {
+    while (paused_ && !quit_) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event)) handle(event, frame);
+        if (redraw_) repaintAll();
+    }
+}
+
 bool SdlConsole::changedSinceShown(const Frame& frame) const {
-    return !presented_ || frame.serial != presentedSerial_ || visible(frame) != pictureShown_;
+    return !presented_ || frame.serial != presentedSerial_;
+}
+
+std::array<uint32_t, 256> SdlConsole::coloursFor(const Frame& frame) const {
+    std::array<uint32_t, 256> colours;
+    colours.fill(SDL_MapRGB(picture_->format, 0, 0, 0));
+    if (!pictureVisible(frame)) return colours;
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = SDL_MapRGB(picture_->format, widenComponent(frame.palette[3 * i]),
+                                widenComponent(frame.palette[3 * i + 1]),
+                                widenComponent(frame.palette[3 * i + 2]));
+    return colours;
 }
 
 void SdlConsole::show(const Frame& frame, Nanos now) {
-    pictureShown_ = false;
-    if (visible(frame) && texture_) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-            convertFrame(frame, pixels, pitch);
-            SDL_UnlockTexture(texture_);
-            pictureShown_ = true;
-        }
-    }
+    const RowSpan rows = shown_.changedRows(frame);
     presented_ = true;
     presentedSerial_ = frame.serial;
     presentedAt_ = now;
-    draw();
+    if (rows.empty() && !redraw_) return;  // a change that looks the same
+    if (!rows.empty()) {
+        convertRows(frame, rows, coloursFor(frame), picture_->pixels, picture_->pitch);
+        shown_.remember(frame);
+    }
+    if (redraw_) {
+        repaintAll();
+    } else {
+        paintRows(rows);
+    }
 }
 
-void SdlConsole::draw() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    int w = 0, h = 0;
-    if (pictureShown_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) {
-        const Viewport v = letterbox(w, h);
-        const SDL_Rect dst{v.x, v.y, v.w, v.h};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    }
-    SDL_RenderPresent(renderer_);
+void SdlConsole::repaintAll() {
     redraw_ = false;
+    if (renderer_) {
+        if (texture_) SDL_UpdateTexture(texture_, nullptr, picture_->pixels, picture_->pitch);
+        paintRows({});
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const SDL_Rect src{0, 0, kScreenWidth, kScreenHeight};
+    SDL_Rect dst = toRect(placePicture(surface->w, surface->h, options_.scaling));
+    if (dst.w > 0 && dst.h > 0) {
+        if (options_.smooth) SDL_SoftStretchLinear(picture_, &src, surface, &dst);
+        else SDL_SoftStretch(picture_, &src, surface, &dst);
+    }
+    SDL_UpdateWindowSurface(window_);
+}
+
+void SdlConsole::paintRows(RowSpan rows) {
+    if (renderer_) {
+        if (!rows.empty() && texture_) {
+            const SDL_Rect band{0, rows.first, kScreenWidth, rows.last - rows.first};
+            SDL_UpdateTexture(texture_, &band,
+                              static_cast<uint8_t*>(picture_->pixels) + size_t(rows.first) * picture_->pitch,
+                              picture_->pitch);
+        }
+        int w = 0, h = 0;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (texture_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) {
+            const SDL_Rect dst = toRect(placePicture(w, h, options_.scaling));
+            SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        }
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const Viewport v = placePicture(surface->w, surface->h, options_.scaling);
+    if (v.w <= 0 || v.h <= 0) return;
+    // The band of window rows that shows these screen rows, one row wider on each side so that a
+    // filtered picture blends into its neighbours as the whole picture would.
+    const int first = std::max(0, rows.first - 1), last = std::min(kScreenHeight, rows.last + 1);
+    const int top = v.y + int(int64_t(first) * v.h / kScreenHeight);
+    const int bottom = v.y + int(int64_t(last) * v.h / kScreenHeight);
+    SDL_Rect src{0, first, kScreenWidth, last - first};
+    SDL_Rect dst{v.x, top, v.w, bottom - top};
+    if (dst.h <= 0) return;
+    if (options_.smooth) SDL_SoftStretchLinear(picture_, &src, surface, &dst);
+    else SDL_SoftStretch(picture_, &src, surface, &dst);
+    SDL_UpdateWindowSurfaceRects(window_, &dst, 1);
 }
 
 void SdlConsole::toggleFullscreen() {
-    const bool leaving = fullscreen();
-    SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(leaving ? SDL_ENABLE : SDL_DISABLE);  // a keyboard-only game
+    fullscreen_ = !fullscreen_;
+    if (fullscreen_ && !windowManagerRunning(window_)) {
+        // Nobody would grant the request: cover the display with a bare window instead.
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_Rect bounds{0, 0, windowedW_, windowedH_};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        SDL_RaiseWindow(window_);
+        fakeFullscreen_ = true;
+    } else if (!fullscreen_ && fakeFullscreen_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        fakeFullscreen_ = false;
+    } else {
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);  // a keyboard-only game
     redraw_ = true;
 }
 
@@ -249,7 +397,7 @@ void SdlConsole::saveScreenshot(const Frame& frame) {
     // What the window shows: the picture, or black.
     std::string error;
     bool saved;
-    if (visible(frame)) {
+    if (pictureVisible(frame)) {
         saved = writePng(path.string(), frame.pixels.data(), kScreenWidth, kScreenHeight,
                          frame.palette.data(), &error);
     } else {

@@ -1,24 +1,42 @@
 #pragma once
-// The windowed host's display and keyboard: an SDL window showing the adapter's 640x480 picture
-// at a whole-number scale, and the window's key presses fed into the BIOS keyboard buffer.
+// The windowed host's display and keyboard: an SDL window showing the adapter's 640x480 picture,
+// and the window's key presses fed into the BIOS keyboard buffer.
+//
+// A waiting game must cost next to nothing, so the window does as little as it can: it repaints
+// only the rows of the picture that changed since it last showed it, shows a frame only when
+// something changed, and asks the window system for events at most once per real sleep of the
+// clock rather than at every 0.5 ms keyboard poll.
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/host/sdl/DirtyRows.h"
+#include "platform/host/sdl/WindowFit.h"
+#include "platform/host/sdl/WindowManager.h"
 #include "platform/kits/Console.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace platform {
 
 struct SdlOptions {
     std::string title = "space4";
-    bool fullscreen = false;               // start on the whole desktop
+    bool fullscreen = false;                 // start on the whole display
+    Scaling scaling = Scaling::Integer;
+    bool smooth = false;                     // false: sharp pixels (nearest); true: filtered
+    bool pauseOnFocusLoss = false;
+    std::filesystem::path icon;              // PNG for the window's icon; empty: none
     std::filesystem::path screenshotFolder;  // empty: defaultScreenshotFolder()
+    // Called when the game is paused (true) and goes on again (false): the machine clock and the
+    // sound must stop and start with it.
+    std::function<void(bool paused)> onPause;
 };
 
 class SdlConsole final : public Console {
@@ -34,37 +52,58 @@ public:
     void pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) override;
     void textOut(std::string_view text) override;
 
-    bool fullscreen() const;
+    bool fullscreen() const { return fullscreen_; }
+    bool paused() const { return paused_; }
     const std::filesystem::path& screenshotFolder() const { return screenshotFolder_; }
     void setTitle(const std::string& title);
 
 private:
-    SdlConsole() = default;
-    // Handles every event waiting; keys typed go to typed_, the window's own keys act at once.
-    void pumpEvents(const Frame& frame);
+    explicit SdlConsole(const SdlOptions& options);
+    // Handles the events waiting, at most once per kPumpInterval of machine time unless forced.
+    void pumpEvents(const Frame& frame, Nanos now, bool force);
     void handle(const SDL_Event& event, const Frame& frame);
+    // Every key the game is to see enters here, and only here.
     void typed(std::string key);
+    void setPaused(bool paused);
+    void waitWhilePaused(const Frame& frame);
     bool changedSinceShown(const Frame& frame) const;
-    void show(const Frame& frame, Nanos now);  // converts the frame and draws it
-    void draw();                               // draws the texture as it is
+    void show(const Frame& frame, Nanos now);  // repaints what changed
+    void repaintAll();                         // the whole window, from the converted picture
+    void paintRows(RowSpan rows);              // rows of the converted picture onto the window
+    std::array<uint32_t, 256> coloursFor(const Frame& frame) const;
     void toggleFullscreen();
     void saveScreenshot(const Frame& frame);
     void quitIfAsked();
+    void updateTitle();
 
+    SdlOptions options_;
     SDL_Window* window_ = nullptr;
+    // With a graphics processor the renderer scales one 640x480 texture; without one the picture
+    // is scaled straight onto the window's surface, and only the changed part is sent to the
+    // window system.
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Surface* picture_ = nullptr;  // the converted picture, in the window surface's format
+    std::unique_ptr<EventGate> events_;
     std::filesystem::path screenshotFolder_;
 
     // Keys typed while the game was not reading the keyboard (during a present), as the
     // keyboard interrupt would have stored them; they reach the buffer at the next read.
     std::deque<std::string> typed_;
 
-    bool videoUp_ = false;
-    bool pictureShown_ = false;     // false: the window shows black (display off, text mode)
+    ShownFrame shown_;
     bool presented_ = false;        // whether any frame has been shown
     uint64_t presentedSerial_ = 0;  // the frame last shown
     Nanos presentedAt_ = 0;
+    Nanos pumpedAt_ = 0;
+    Nanos fullPumpAt_ = 0;
+    bool pumpedOnce_ = false;
+    bool videoUp_ = false;
+    bool fullscreen_ = false;
+    bool fakeFullscreen_ = false;   // fullscreen made by hand: no window manager to do it
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+    bool paused_ = false;
+    bool pausedByFocus_ = false;
     bool redraw_ = false;           // the window was exposed or resized
     bool quit_ = false;             // the window was closed: the next call ends the run
 };

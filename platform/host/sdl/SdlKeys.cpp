@@ -43,6 +43,7 @@ KeyPress translateKeyDown(const SDL_Keysym& keysym, bool repeat) {
     if ((enter && alt) || keysym.sym == SDLK_F11)
         return {{}, repeat ? HostKey::None : HostKey::ToggleFullscreen};
     if (keysym.sym == SDLK_F12) return {{}, repeat ? HostKey::None : HostKey::Screenshot};
+    if (keysym.sym == SDLK_PAUSE) return {{}, repeat ? HostKey::None : HostKey::Pause};
 
     switch (keysym.sym) {
     case SDLK_ESCAPE: return {"\x1b"};

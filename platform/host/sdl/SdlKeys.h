@@ -10,7 +10,7 @@
 
 namespace platform {
 
-enum class HostKey { None, ToggleFullscreen, Screenshot };
+enum class HostKey { None, ToggleFullscreen, Screenshot, Pause };
 
 struct KeyPress {
     std::string key;               // for the game; empty when there is none

@@ -28,4 +28,13 @@ Viewport letterbox(int outputWidth, int outputHeight) {
     return v;
 }
 
+Viewport placePicture(int outputWidth, int outputHeight, Scaling scaling) {
+    const int whole = std::min(outputWidth / kScreenWidth, outputHeight / kScreenHeight);
+    if (scaling == Scaling::Fit || whole < 1) return letterbox(outputWidth, outputHeight);
+    Viewport v{0, 0, kScreenWidth * whole, kScreenHeight * whole};
+    v.x = (outputWidth - v.w) / 2;
+    v.y = (outputHeight - v.h) / 2;
+    return v;
+}
+
 }  // namespace platform

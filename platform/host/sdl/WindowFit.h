@@ -16,4 +16,11 @@ int windowScale(int usableWidth, int usableHeight);
 // the two sides that are left over (letterbox or pillarbox). Whole multiples come out exact.
 Viewport letterbox(int outputWidth, int outputHeight);
 
+// How the picture is fitted into the window.
+enum class Scaling {
+    Integer,  // the largest whole multiple of 640x480 that fits (the largest 4:3 fit below 1x)
+    Fit,      // the largest 4:3 picture that fits
+};
+Viewport placePicture(int outputWidth, int outputHeight, Scaling scaling);
+
 }  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+// The last stage of the sound before the speaker: the player's volume and, where the audio
+// device runs at another rate than the chip's 49,716 Hz, a band-limited resampler. Shared by
+// every host that plays sound on a real device.
+//
+// The resampler is libsoxr at 16-bit quality (stop band beyond 96 dB, so nothing above the
+// device's Nyquist frequency folds back audibly), with minimum phase to keep its delay to
+// a few milliseconds.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct soxr;
+
+namespace platform {
+
+// Amplitude at volume 100: the loudest tune and the explosion then peak just below full scale.
+constexpr double kFullVolumeGain = 3.0;
+
+// The amplitude factor of a volume setting 0..100.
+double volumeGain(int volume);
+
+// Multiplies the samples by gain, saturating at the 16-bit limits (never wrapping).
+void applyGain(int16_t* samples, size_t count, double gain);
+
+class AudioOutput {
+public:
+    // Renders count samples at the input rate into the buffer given.
+    using Source = std::function<void(int16_t* samples, size_t count)>;
+
+    AudioOutput(double inputRate, double outputRate, double gain, Source source);
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // Fills out with frames samples at the output rate.
+    void produce(int16_t* out, size_t frames);
+    // The resampler's delay, in seconds (0 without one).
+    double delay() const;
+    bool resampling() const { return resampler_ != nullptr; }
+
+private:
+    static size_t input(void* self, const void** data, size_t requested);
+
+    double gain_;
+    Source source_;
+    soxr* resampler_ = nullptr;
+    double outputRate_;
+    std::vector<int16_t> in_;
+    std::vector<float> out_;
+};
+
+}  // namespace platform

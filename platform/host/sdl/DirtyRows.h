@@ -1,0 +1,38 @@
+#pragma once
+// Which screen rows differ from the picture the window last showed. The window uploads and
+// repaints only those, so a blinking four-pixel marker costs one row, not the whole screen.
+#include <array>
+#include <cstdint>
+
+#include "platform/kits/Console.h"
+
+namespace platform {
+
+struct RowSpan {
+    int first = 0, last = 0;  // rows [first, last); empty when first == last
+    bool empty() const { return first >= last; }
+    bool operator==(const RowSpan&) const = default;
+};
+
+class ShownFrame {
+public:
+    // The rows on which frame looks different from what was shown: rows whose indices changed,
+    // and rows that use a palette entry whose colour changed. Everything when nothing was shown
+    // yet or the picture was switched on or off.
+    RowSpan changedRows(const Frame& frame) const;
+    // frame is now on the screen.
+    void remember(const Frame& frame);
+    // The window lost its contents: the next frame is new everywhere.
+    void forget() { known_ = false; }
+
+private:
+    std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_{};
+    std::array<uint8_t, 768> palette_{};
+    bool visible_ = false;
+    bool known_ = false;
+};
+
+// Whether the adapter shows its picture (rather than black: display off, or the text screen).
+inline bool pictureVisible(const Frame& frame) { return frame.displayOn && frame.graphicsMode; }
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/host/sdl/DirtyRows.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Frame> shownPicture() {
+    auto f = std::make_unique<Frame>();
+    f->graphicsMode = true;
+    for (size_t i = 0; i < f->pixels.size(); ++i) f->pixels[i] = uint8_t(i / kScreenWidth % 8);  // colour = row % 8
+    return f;
+}
+
+TEST(DirtyRows, EverythingUntilAFrameWasShown) {
+    ShownFrame shown;
+    auto f = shownPicture();
+    EXPECT_EQ(shown.changedRows(*f), (RowSpan{0, kScreenHeight}));
+    shown.remember(*f);
+    EXPECT_TRUE(shown.changedRows(*f).empty());
+    shown.forget();
+    EXPECT_EQ(shown.changedRows(*f), (RowSpan{0, kScreenHeight}));
+}
+
+TEST(DirtyRows, OnlyTheRowsBetweenTheFirstAndLastChange) {
+    ShownFrame shown;
+    auto f = shownPicture();
+    shown.remember(*f);
+    f->pixels[size_t(120) * kScreenWidth + 639] ^= 1;  // the last pixel of row 120
+    EXPECT_EQ(shown.changedRows(*f), (RowSpan{120, 121}));
+    f->pixels[size_t(479) * kScreenWidth] ^= 1;
+    EXPECT_EQ(shown.changedRows(*f), (RowSpan{120, 480}));
+}
+
+TEST(DirtyRows, APaletteChangeMarksTheRowsThatUseTheColour) {
+    ShownFrame shown;
+    auto f = shownPicture();
+    shown.remember(*f);
+    f->palette[3 * 200] = 63;  // used nowhere
+    EXPECT_TRUE(shown.changedRows(*f).empty());
+    f->palette[3 * 5 + 2] = 40;  // colour 5: rows 5, 13, ..., 477
+    EXPECT_EQ(shown.changedRows(*f), (RowSpan{5, 478}));
+}
+
+TEST(DirtyRows, SwitchingThePictureOffOrOnRepaintsAll) {
+    ShownFrame shown;
+    auto f = shownPicture();
+    shown.remember(*f);
+    f->displayOn = false;
+    EXPECT_EQ(shown.changedRows(*f), (RowSpan{0, kScreenHeight}));
+    shown.remember(*f);
+    f->pixels[0] ^= 1;  // drawing while the display is off shows nothing
+    EXPECT_TRUE(shown.changedRows(*f).empty());
+    f->displayOn = true;
+    EXPECT_EQ(shown.changedRows(*f), (RowSpan{0, kScreenHeight}));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,204 @@
+// The real window as a player meets it: a private X server, real key events, and the window's
+// own screenshot (F12) compared with the headless host's for the same keys and seed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../harness/TempFolder.h"
+#include "tests/window/WindowRig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace window_rig;
+
+#define NEED_TOOLS()                                                                            \
+    do {                                                                                        \
+        if (const std::string missing = missingTools(); !missing.empty())                       \
+            GTEST_SKIP() << "the window tests need " << missing << " (apt-get install xvfb xdotool)"; \
+    } while (0)
+
+std::vector<fs::path> screenshots(const fs::path& folder) {
+    std::vector<fs::path> shots;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".png" && e.path().filename().string().starts_with("space4-")) shots.push_back(e.path());
+    return shots;
+}
+
+// The headless host's last frame for these keys, with seed 1 (no key: the title).
+bool headlessScreenshot(const fs::path& home, const std::string& script, const fs::path& png) {
+    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 1 --drive-c " + (home / "c1").string() +
+                            " --keys '" + script + "' --screenshot " + png.string() + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// The game on x with seed 1, its window up and given the keyboard; null if it never opened.
+std::unique_ptr<WindowGame> openGame(const Xvfb& x, const fs::path& home) {
+    auto game = std::make_unique<WindowGame>(x, std::vector<std::string>{"--seed", "1", "--drive-c", (home / "c").string()},
+                                             home.string());
+    if (!game->waitForWindow()) return nullptr;
+    std::this_thread::sleep_for(500ms);  // past the first frames
+    return game;
+}
+
+// X keysyms for xdotool beside the same keys in the key-script language.
+struct Step {
+    const char* keysym;
+    const char* script;
+};
+
+TEST(Window, ItsFrameEqualsTheHeadlessHostsForTheSameKeys) {
+    NEED_TOOLS();
+    const fs::path home = testing_support::freshFolder("window");
+    // The introduction, moves on the map, the ship's view with a move, and the quit prompt. (With
+    // seed 1 no move meets anything: an episode's waits would make the outcome depend on when
+    // a key comes, which the headless typist and a person time differently.)
+    const Step steps[] = {{"a", "a"},         {"b", "b"},         {"c", "c"},         {"d", "d"},
+                          {"Right", "<right>"}, {"Right", "<right>"}, {"Down", "<down>"}, {"space", "<space>"},
+                          {"Left", "<left>"},   {"Escape", "<esc>"}};
+    std::string script;
+    for (const Step& s : steps) script += std::string(s.script) + " ";
+    const fs::path headlessShot = home / "headless.png";
+    ASSERT_TRUE(headlessScreenshot(home, script, headlessShot));
+
+    Xvfb x;
+    WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c2").string()}, home.string());
+    ASSERT_TRUE(game.waitForWindow());
+    std::this_thread::sleep_for(1s);
+    for (const Step& s : steps) game.key(s.keysym, 700ms);
+    game.key("F12", 700ms);
+    const auto shots = screenshots(home);
+    ASSERT_EQ(shots.size(), 1u);
+
+    int w = 0, h = 0;
+    const auto want = readRgb(headlessShot.string(), &w, &h);
+    const auto got = readRgb(shots[0].string());
+    ASSERT_EQ(want.size(), size_t(640 * 480));
+    ASSERT_EQ(got.size(), want.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < got.size(); ++i) differ += got[i] != want[i];
+    EXPECT_EQ(differ, 0u) << "pixels that differ between the window and the headless host";
+}
+
+// The title's row y as the window shows it at 2x with its top left at (left, top): every other
+// screen pixel of the row, so it compares with the headless picture's row.
+std::vector<uint32_t> shownRow(const Xvfb& x, int left, int top, int y) {
+    std::vector<uint32_t> row;
+    const auto px = x.grab(left, top + 2 * y, 1280, 1);
+    for (size_t i = 0; i < px.size(); i += 2) row.push_back(px[i]);
+    return row;
+}
+
+TEST(Window, AltEnterAndF11ToggleFullscreenEveryTime) {
+    NEED_TOOLS();
+    const fs::path home = testing_support::freshFolder("window");
+    const fs::path title = home / "title.png";
+    ASSERT_TRUE(headlessScreenshot(home, "", title));
+    const auto picture = readRgb(title.string());
+    ASSERT_EQ(picture.size(), size_t(640 * 480));
+    const int y = 240;
+    const std::vector<uint32_t> want(picture.begin() + y * 640, picture.begin() + (y + 1) * 640);
+
+    // No window manager runs on this display: fullscreen is the game's own doing.
+    Xvfb x(1920, 1080);
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
+    WindowGame& game = *started;
+    const auto windowed = game.geometry();
+    ASSERT_TRUE(windowed);
+    EXPECT_EQ((*windowed)[2], 1280);
+    EXPECT_EQ((*windowed)[3], 960);
+    for (const char* toggle : {"F11", "alt+Return", "F11", "alt+Return"}) {
+        game.key(toggle, 600ms);
+        const auto full = game.geometry();
+        ASSERT_TRUE(full);
+        EXPECT_EQ(*full, (std::array<int, 4>{0, 0, 1920, 1080})) << toggle << " into fullscreen";
+        // The whole picture at 2x in the middle of the screen: nothing cut off at the right.
+        EXPECT_EQ(shownRow(x, 320, 60, y), want) << toggle << " into fullscreen";
+        game.key(toggle, 600ms);
+        const auto back = game.geometry();
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, *windowed) << toggle << " out of fullscreen";
+        EXPECT_EQ(shownRow(x, (*back)[0], (*back)[1], y), want) << toggle << " out of fullscreen";
+    }
+}
+
+TEST(Window, ThePauseKeyHoldsTheGameAndItsKeys) {
+    NEED_TOOLS();
+    const fs::path home = testing_support::freshFolder("window");
+    const fs::path title = home / "title.png";
+    ASSERT_TRUE(headlessScreenshot(home, "", title));
+
+    Xvfb x;
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
+    WindowGame& game = *started;
+    game.key("Pause");
+    EXPECT_NE(x.xdotool("getwindowname " + game.window()).find("paused"), std::string::npos);
+    game.key("a");  // a paused machine has no keyboard: the title stays
+    game.key("F12");  // the window's own keys still work
+    game.key("Pause");
+    EXPECT_EQ(x.xdotool("getwindowname " + game.window()), "space4");
+    const auto shots = screenshots(home);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(readRgb(shots[0].string()), readRgb(title.string()));
+    game.close();
+    EXPECT_TRUE(game.waitForExit(10s));
+}
+
+TEST(Window, ClosingTheWindowQuits) {
+    NEED_TOOLS();
+    const fs::path home = testing_support::freshFolder("window");
+    Xvfb x;
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
+    WindowGame& game = *started;
+    game.close();
+    const auto status = game.waitForExit(10s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_EQ(*status, 0);
+}
+
+TEST(Window, TerminatingTheProgramEndsItAsQuittingDoes) {
+    NEED_TOOLS();
+    const fs::path home = testing_support::freshFolder("window");
+    Xvfb x;
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
+    WindowGame& game = *started;
+    kill(game.pid(), SIGTERM);
+    const auto status = game.waitForExit(10s);
+    ASSERT_TRUE(status) << "SIGTERM did not end the program";
+    EXPECT_EQ(*status, 0);
+}
+
+TEST(Window, TheConfigFileIsRead) {
+    NEED_TOOLS();
+    const fs::path home = testing_support::freshFolder("window");
+    fs::create_directories(home / "config" / "space4");
+    std::ofstream(home / "config" / "space4" / "space4.ini") << "fullscreen = true\n";
+    Xvfb x(1600, 1200);
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
+    WindowGame& game = *started;
+    const auto g = game.geometry();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(*g, (std::array<int, 4>{0, 0, 1600, 1200}));
+}
+
+TEST(Window, AFreshPlayerGetsAConfigFileWithTheDefaults) {
+    NEED_TOOLS();
+    const fs::path home = testing_support::freshFolder("window");
+    Xvfb x;
+    auto started = openGame(x, home);
+    ASSERT_TRUE(started);
+    const fs::path file = home / "config" / "space4" / "space4.ini";
+    ASSERT_TRUE(fs::exists(file));
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("volume = 100"), std::string::npos);
+    EXPECT_NE(text.find("pause-on-focus-loss = false"), std::string::npos);
+}
+
+}  // namespace

@@ -90,6 +90,25 @@ TEST(Replay, KeysAtTheCombatMenusCountedReadsReplayExactly) {
     }
 }
 
+TEST(Replay, EveryNewGameReadsTheTimeOfDayAndTheRecordingKeepsEachReading) {
+    // The ship met on the first move (a game seeded at 00:00:00.43) fires while the captain
+    // waits, until ours is lost; "y" plays again, and the second game reads the clock again.
+    std::string keys = "<time 00:00:00.43> <time 00:00:00.44> <space*4> <right> a";
+    for (int volley = 0; volley < 40; ++volley) keys += " <wait 600> <space>";
+    keys += " y <space*4> <right*3>";
+    const fs::path script = testing_support::freshFolder("again") / "keys.txt";
+    write(script, keys);
+    const ProgramRun played = headless("--keys-file " + script.string(), true);
+    ASSERT_EQ(played.status, 0) << played.errors;
+    ASSERT_NE(played.trace.find("WOULD YOU LIKE TO EXPLORE THE FRONTIER AGAIN?"), std::string::npos);
+    const size_t first = played.recording.find("<time 00:00:00.43>\n");
+    ASSERT_NE(first, std::string::npos) << played.recording;
+    EXPECT_NE(played.recording.find("<time 00:00:00.44>\n", first), std::string::npos) << played.recording;
+    const ProgramRun again = replay(played.recording);
+    EXPECT_EQ(again.trace, played.trace);
+    EXPECT_EQ(again.state, played.state);
+}
+
 TEST(Replay, TheRecordedCardDecidesTheMachine) {
     // Recorded without a card, replayed on a host that would have one: silent, as recorded.
     const ProgramRun quiet = headless("--nosound --seed 5 --keys '<space*4> <right>'", true);

@@ -22,6 +22,9 @@ for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$dir/display")
 export SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$dir/pics" HOME="$dir/home" XDG_CONFIG_HOME="$dir/config"
 mkdir -p "$dir/pics"
+# In a sanitizer build, Xlib's and SDL's allocations kept until exit would count as leaks; the
+# game's own are caught by the headless runs.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 window() { timeout 20 xdotool search --sync --name "$1" >/dev/null; }
 
 "$bin" --record "$dir/rec.txt" --state "$dir/window-state" --drive-c "$dir/c" >/dev/null 2>"$dir/err1" &

@@ -2,7 +2,8 @@
 # test_opl2 link. The game's tunes are played through the sequencer and FM layer.
 set(bench_libs s4_playmus s4_fmaccess s4_pc s4_host)
 find_library(S4_ADPLUG_LIBRARY adplug)
-if(NOT S4_ADPLUG_LIBRARY)
-  message(FATAL_ERROR "bench_opl2_speed needs libadplug (Debian package libadplug-dev)")
+if(S4_ADPLUG_LIBRARY)
+  list(APPEND bench_libs ${S4_ADPLUG_LIBRARY})
+else()
+  set(bench_missing "libadplug (Debian: libadplug-dev)")
 endif()
-list(APPEND bench_libs ${S4_ADPLUG_LIBRARY})

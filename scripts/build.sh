@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds space4 into build/ (or $SPACE4_BUILD_DIR).
+# Configures and builds space4 into build/ (or $SPACE4_BUILD_DIR), a Release build unless
+# $SPACE4_BUILD_TYPE names another; arguments go to the configure step.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SPACE4_BUILD_DIR:-$here/build}"
 jobs="$(nproc 2>/dev/null || echo 2)"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="${SPACE4_BUILD_TYPE:-Release}" "$@" >/dev/null
 cmake --build "$build" -j"$jobs"

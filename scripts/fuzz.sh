@@ -53,9 +53,13 @@ if ! command -v "$cxx" >/dev/null 2>&1 ||
 fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
+# The normal build's data, when it has made it, is used rather than generated again.
+main_data="${SPACE4_BUILD_DIR:-$here/build}/data"
+data_args=()
+[ -f "$main_data/space.fnt" ] && data_args=(-DSPACE4_PREBUILT_DATA="$main_data")
 CC="$cc" CXX="$cxx" cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_PROJECT_space4_INCLUDE="$here/fuzz/Enable.cmake" -DSPACE4_FUZZ=ON \
-  -DSPACE4_TESTS=OFF -DSPACE4_BENCH=OFF -DSPACE4_SDL=OFF >/dev/null
+  -DSPACE4_TESTS=OFF -DSPACE4_BENCH=OFF -DSPACE4_SDL=OFF -DSPACE4_TOOLS=OFF "${data_args[@]}" >/dev/null
 # NAME:N gives that target its own number of workers.
 declare -A workers_of=()
 names=()

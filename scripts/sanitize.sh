@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer (no recovery:
 # the first report fails its test) and runs it. The build goes to build/asan (or
-# $SPACE4_BUILD_DIR-asan); arguments go to ctest.
+# $SPACE4_BUILD_DIR-asan); arguments go to ctest. The data files are not generated again: the
+# normal build's (build/data, made first when missing) is used, and no tools are built.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+main="${SPACE4_BUILD_DIR:-$here/build}"
 build="${SPACE4_BUILD_DIR:+$SPACE4_BUILD_DIR-asan}"
 build="${build:-$here/build/asan}"
 jobs="$(nproc 2>/dev/null || echo 2)"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPACE4_SANITIZE=ON -DSPACE4_BENCH=OFF >/dev/null
+if [ ! -f "$main/CMakeCache.txt" ]; then
+  cmake -S "$here" -B "$main" -DCMAKE_BUILD_TYPE="${SPACE4_BUILD_TYPE:-Release}" >/dev/null
+fi
+cmake --build "$main" -j"$jobs" --target space4_data
+# -O1 and line tables only: half the compile time of -O2 -g, and the reports keep their lines.
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DSPACE4_SANITIZE=ON -DSPACE4_BENCH=OFF \
+  -DSPACE4_TOOLS=OFF -DSPACE4_PREBUILT_DATA="$main/data" >/dev/null
 cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

@@ -12,6 +12,7 @@
 #include "platform/BuildConfig.h"
 #include "platform/chips/Mixer.h"
 #include "platform/host/AudioOutput.h"
+#include "platform/host/DataLookup.h"
 #include "platform/host/HeadlessConsole.h"
 #include "platform/host/KeyScript.h"
 #include "platform/host/Options.h"
@@ -359,7 +360,12 @@ int main(int argc, char** argv) {
         std::printf("space4 %s\n", SPACE4_VERSION);
         return 0;
     }
-    if (options.dataDir.empty()) options.dataDir = platform::defaultDataDir(argv[0]);
+    const auto data = platform::findDataDir(options.dataDir, options.configuredDataDir, argv[0]);
+    if (!data.folder) {
+        std::fprintf(stderr, "space4: %s\n", platform::describeMissingData(data).c_str());
+        return 1;
+    }
+    options.dataDir = *data.folder;
     if (options.driveC.empty()) options.driveC = platform::defaultDriveC();
     try {
         return options.headless ? runHeadless(options) : runWindowed(options);

@@ -1,4 +1,6 @@
-// The desktop icon: a ringed world and a star on a rounded tile of deep space.
+// The desktop icon: a ringed world and a star on a rounded tile of deep space. It is drawn at
+// each size it is shown at rather than scaled from one picture, so that the small sizes keep a
+// crisp edge and are not muddied by stars too faint to read.
 #include <cmath>
 
 #include "Noise.h"
@@ -11,7 +13,8 @@ namespace art {
 
 namespace {
 
-constexpr int kSize = 64;
+// The icon is laid out on a 64-unit square; a unit is size / 64 pixels.
+constexpr float kUnits = 64;
 
 Ground iconGround(Vec3 p) {
     Ground g;
@@ -31,21 +34,30 @@ RingLook iconRings(float r) {
 
 }  // namespace
 
-Indexed makeIcon() {
-    Canvas canvas(kSize, kSize);
-    // The tile: a rounded square, bluer towards its top.
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float dx = std::max(0.0f, std::fabs(x + 0.5f - 32) - 22), dy = std::max(0.0f, std::fabs(y + 0.5f - 32) - 22);
-            const float outside = std::sqrt(dx * dx + dy * dy) - 9.5f;
-            canvas.at(x, y) = mix(rgb(20, 30, 80), rgb(4, 4, 14), y / 64.0f) * clamp01(0.5f - outside);
+Indexed makeIcon(int size) {
+    const float scale = size / kUnits;  // pixels per unit
+    Canvas canvas(size, size);
+    // The tile: a rounded square, bluer towards its top, its edge smoothed over one pixel.
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float ux = (x + 0.5f) / scale, uy = (y + 0.5f) / scale;
+            const float dx = std::max(0.0f, std::fabs(ux - 32) - 22), dy = std::max(0.0f, std::fabs(uy - 32) - 22);
+            const float outside = (std::sqrt(dx * dx + dy * dy) - 9.5f) * scale;
+            canvas.at(x, y) = mix(rgb(20, 30, 80), rgb(4, 4, 14), uy / kUnits) * clamp01(0.5f - outside);
         }
+    // The same stars at every size; below 32 pixels only the bright ones, the rest would be a
+    // grey haze.
     Random random(953);
-    for (int i = 0; i < 40; ++i) drawStar(canvas, random.range(8, 56), random.range(8, 56), random.range(0.2f, 1.2f), starColour(random.real()));
-    addGlow(canvas, 47, 15, 1.2f, rgb(255, 240, 210) * 1.5f);
-    addSpikes(canvas, 47, 15, 3, rgb(255, 240, 210) * 0.6f, 0.0f);
+    for (int i = 0; i < 40; ++i) {
+        const float x = random.range(8, 56), y = random.range(8, 56), brightness = random.range(0.2f, 1.2f);
+        const Vec3 colour = starColour(random.real());
+        if (size < 32 && brightness < 0.9f) continue;
+        drawStar(canvas, x * scale, y * scale, brightness, colour);
+    }
+    addGlow(canvas, 47 * scale, 15 * scale, 1.2f * scale, rgb(255, 240, 210) * 1.5f);
+    addSpikes(canvas, 47 * scale, 15 * scale, 3 * scale, rgb(255, 240, 210) * 0.6f, 0.0f);
     PlanetStyle world;
-    world.cx = 30, world.cy = 36, world.radius = 14;
+    world.cx = 30 * scale, world.cy = 36 * scale, world.radius = 14 * scale;
     world.spin = rotateX(-0.3f);
     world.sun = {0.7f, 0.5f, 0.5f};
     world.sunColour = rgb(255, 250, 240) * 1.8f;

@@ -1,14 +1,17 @@
 // Draws every picture of the game into the data folder.
 //
 //   space4-makepictures OUTDIR [FILE...]
+//   space4-makepictures --icons OUTDIR
 //
-// With file names, only those are drawn (handy while working on one picture). Everything is
-// drawn from fixed seeds, so the files are the same at every build.
+// With file names, only those are drawn (handy while working on one picture). --icons draws the
+// desktop icon at every size of the desktop's icon theme, as OUTDIR/NxN/apps/space4.png.
+// Everything is drawn from fixed seeds, so the files are the same at every build.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <string>
 
 #include "Pictures.h"
 #include "platform/host/Png.h"
@@ -28,8 +31,11 @@ bool writePcx(const std::filesystem::path& path, const art::Indexed& picture) {
     return !bytes.empty() && out.good();
 }
 
-bool writeIcon(const std::filesystem::path& path) {
-    const art::Indexed icon = art::makeIcon();
+// The sizes, in pixels, that desktops look for in the hicolor icon theme.
+constexpr int kIconSizeTable[] = {16, 32, 48, 64, 128, 256};
+
+bool writeIcon(const std::filesystem::path& path, int size = 64) {
+    const art::Indexed icon = art::makeIcon(size);
     uint8_t palette[768];
     for (int i = 0; i < 768; ++i) palette[i] = icon.palette[i] >> 2;
     std::string error;
@@ -47,9 +53,22 @@ int main(int argc, char** argv) {
         std::cerr << "usage: space4-makepictures OUTDIR [FILE...]\n";
         return 2;
     }
+    std::error_code ignored;
+    if (std::string(argv[1]) == "--icons") {
+        if (argc != 3) {
+            std::cerr << "usage: space4-makepictures --icons OUTDIR\n";
+            return 2;
+        }
+        for (int size : kIconSizeTable) {
+            const std::string name = std::to_string(size) + "x" + std::to_string(size);
+            const std::filesystem::path folder = std::filesystem::path(argv[2]) / name / "apps";
+            std::filesystem::create_directories(folder, ignored);
+            if (!writeIcon(folder / "space4.png", size)) return 1;
+        }
+        return 0;
+    }
     const std::filesystem::path out = argv[1];
     std::set<std::string> only(argv + 2, argv + argc);
-    std::error_code ignored;
     std::filesystem::create_directories(out / "icons", ignored);
 
     for (const art::PictureEntry& entry : art::pictureTable()) {

@@ -27,7 +27,8 @@ ViewDrawing makeStarBase();
 ViewDrawing makeDesertPlanet();
 ViewDrawing makeRingedPlanet();
 ViewDrawing makeDerelict();
-Indexed makeIcon();
+// The desktop icon, size x size pixels; the window shows the 64-pixel one.
+Indexed makeIcon(int size = 64);
 
 struct PictureEntry {
     std::string file;

@@ -9,8 +9,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/BuildConfig.h"
-
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -81,11 +79,13 @@ bool anyOf(int argc, char** argv, std::initializer_list<std::string_view> names)
     return false;
 }
 
-bool check(const CLI::App& app, const RawValues& raw, Options& o, std::string& error) {
+bool check(const CLI::App& app, const RawValues& raw, bool dataOnCommandLine, Options& o, std::string& error) {
     auto given = [&](const char* name) { return app.get_option(name)->count() > 0; };
     if (given("--keys")) o.keys = raw.keys;
     if (given("--keys-file")) o.keysFile = raw.keysFile;
-    if (!raw.data.empty()) o.dataDir = raw.data;
+    // The data folder named on the command line is tried alone; the config file's is one place
+    // among those looked at.
+    if (!raw.data.empty()) (dataOnCommandLine ? o.dataDir : o.configuredDataDir) = raw.data;
     if (!raw.driveC.empty()) o.driveC = raw.driveC;
     if (given("--seed")) {
         uint32_t s = 0;
@@ -175,7 +175,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     if (config->count() > 0) o.configFile = config->as<std::string>();
-    if (check(app, raw, o, error)) return true;
+    bool dataOnCommandLine = false;
+    for (int i = 1; i < argc; ++i)
+        dataOnCommandLine |= std::string_view(argv[i]) == "--data" || std::string_view(argv[i]).starts_with("--data=");
+    if (check(app, raw, dataOnCommandLine, o, error)) return true;
     error = fromFile(error);
     return false;
 }
@@ -227,18 +230,6 @@ bool writeDefaultConfig(const fs::path& path, std::string* error) {
         return false;
     }
     return true;
-}
-
-fs::path defaultDataDir(const char* argv0) {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec && argv0) exe = fs::absolute(argv0, ec);
-    const fs::path here = exe.parent_path();
-    for (const fs::path& candidate :
-         {here / "data", here / ".." / "share" / "space4", fs::path(SPACE4_INSTALL_DATA_DIR),
-          fs::path(SPACE4_BUILD_DATA_DIR)})
-        if (fs::exists(candidate / "space.fnt", ec)) return candidate.lexically_normal();
-    return here / "data";
 }
 
 fs::path defaultDriveC() {

@@ -21,7 +21,8 @@ struct Options {
     std::string record;                   // --record FILE: everything the run reads from outside
     std::string replay;                   // --replay FILE: the window plays a recording first
     std::optional<uint32_t> seed;
-    std::filesystem::path dataDir, driveC;
+    std::filesystem::path dataDir, driveC;  // dataDir: as given on the command line
+    std::filesystem::path configuredDataDir;  // the config file's `data`; empty: not set
     uint16_t sbPort = 0x220;
     int sbIrq = 7;
 
@@ -44,8 +45,7 @@ std::filesystem::path defaultConfigFile();
 // Writes the config file with every setting at its default, each explained; false on failure.
 bool writeDefaultConfig(const std::filesystem::path& path, std::string* error = nullptr);
 
-// The data folder built or installed beside the program; the drive C: folder of the user.
-std::filesystem::path defaultDataDir(const char* argv0);
+// The drive C: folder of the user.
 std::filesystem::path defaultDriveC();
 
 }  // namespace platform

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the game (debian/ holds its recipe) into build/package/ (or
+# $SPACE4_BUILD_DIR-package) and checks it with lintian.
+#
+#   scripts/package.sh            the .deb's path is the last line printed
+#   scripts/package.sh --check    and then unpack it into a scratch root, play its program
+#                                 headless through the introduction and a save, and validate
+#                                 its desktop entry, metainfo and manual page
+#
+# The package is built from a copy of the source tree (the tracked files and the new ones that
+# git does not ignore), since dpkg-buildpackage writes its results beside its source folder.
+# Needs dpkg-dev, debhelper and lintian; --check also desktop-file-utils and appstream
+# (scripts/setup.sh installs them all). Without them the script says so and exits 0;
+# SPACE4_PACKAGE_REQUIRED=1 makes that an error.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+check=0
+case "${1:-}" in
+  --check) check=1 ;;
+  "") ;;
+  *) echo "package.sh: unknown option $1" >&2; exit 2 ;;
+esac
+
+tools=(dpkg-buildpackage dh lintian dpkg-deb)
+[ "$check" = 1 ] && tools+=(desktop-file-validate appstreamcli man)
+for t in "${tools[@]}"; do
+  if ! command -v "$t" >/dev/null 2>&1; then
+    echo "package.sh: $t is not installed; the package is not built" >&2
+    [ "${SPACE4_PACKAGE_REQUIRED:-0}" = 1 ] && exit 1
+    exit 0
+  fi
+done
+out="${SPACE4_BUILD_DIR:+$SPACE4_BUILD_DIR-package}"
+out="${out:-$here/build/package}"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+rm -rf "$out"
+mkdir -p "$out/space4"
+if git -C "$here" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$here" && git ls-files -z --cached --others --exclude-standard |
+     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+     tar --null -T - -cf -) | tar -xf - -C "$out/space4"
+else
+  tar -C "$here" --exclude='./build*' -cf - . | tar -xf - -C "$out/space4"
+fi
+
+echo "package: building (log: $out/build.log)" >&2
+if ! (cd "$out/space4" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+        dpkg-buildpackage -b -us -uc) >"$out/build.log" 2>&1; then
+  tail -30 "$out/build.log" >&2
+  echo "package: dpkg-buildpackage failed" >&2
+  exit 1
+fi
+deb="$(ls "$out"/space4_*.deb)"
+
+# lintian: any error fails; warnings are shown.
+lintian --info --display-level '>=warning' "$deb" | tee "$out/lintian.txt" >&2 || true
+if grep -q '^E:' "$out/lintian.txt"; then
+  echo "package: lintian reports errors" >&2
+  exit 1
+fi
+
+if [ "$check" = 1 ]; then
+  root="$out/root"
+  dpkg-deb -x "$deb" "$root"
+  # The unpacked program, away from any installed copy: its data must be found from its own
+  # folder, and nothing else may stand in for it.
+  run="$out/run"
+  mkdir -p "$run"
+  if ! (cd "$run" && XDG_DATA_DIRS="$run/none" HOME="$run" \
+          "$root/usr/games/space4" --headless --nosound --seed 3 --drive-c "$run/c" \
+          --keys '<space*4> 2 y <space> <esc> y' --trace "$run/trace") >"$run/out" 2>&1; then
+    cat "$run/out" >&2
+    echo "package: the unpacked program failed" >&2
+    exit 1
+  fi
+  save="$run/c/vellicor/kestrium/save.gam"
+  if ! grep -q '"GAME SAVED\.' "$run/trace" || [ "$(stat -c %s "$save" 2>/dev/null)" != 1538 ]; then
+    echo "package: the unpacked program did not save the game (trace: $run/trace)" >&2
+    exit 1
+  fi
+  desktop-file-validate "$root"/usr/share/applications/*.desktop
+  appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >&2
+  appstreamcli validate-tree --no-net "$root" >&2
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man6/space4.6.gz" 2>&1 >/dev/null)"
+  if [ -n "$warnings" ]; then
+    echo "$warnings" >&2
+    echo "package: the manual page has warnings" >&2
+    exit 1
+  fi
+  echo "package: the unpacked program played and saved; desktop entry, metainfo and manual page valid" >&2
+fi
+echo "$deb"

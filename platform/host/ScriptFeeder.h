@@ -25,7 +25,6 @@ public:
     // The next recorded time of day; nothing once they are all handed out.
     std::optional<uint32_t> nextTimeOfDay();
 
-    int64_t reads() const { return reads_; }
     // Told once when a recorded key's read comes at another machine time than was recorded:
     // the byte offset of its moment in the script, the time now and the recorded one.
     std::function<void(size_t position, Nanos now, Nanos recorded)> onDrift;

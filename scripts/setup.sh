@@ -11,6 +11,7 @@ packages=(
   libadplug-dev     # published OPL emulators: the reference our FM chip is tested against
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers' runtime, for the fuzz targets
   dpkg-dev debhelper lintian desktop-file-utils appstream man-db   # the Debian package and its checks
+  emscripten nodejs chromium   # the browser build and its tests (npm comes with nodejs)
 )
 
 missing=()

@@ -16,13 +16,6 @@ int16_t saturate(double v) { return int16_t(std::clamp(std::lround(v), -32768L, 
 
 }  // namespace
 
-double volumeGain(int volume) { return kFullVolumeGain * std::clamp(volume, 0, 100) / 100.0; }
-
-void applyGain(int16_t* samples, size_t count, double gain) {
-    if (gain == 1.0) return;
-    for (size_t i = 0; i < count; ++i) samples[i] = saturate(samples[i] * gain);
-}
-
 AudioOutput::AudioOutput(double inputRate, double outputRate, double gain, Source source)
     : gain_(gain), source_(std::move(source)), outputRate_(outputRate), in_(kInputBlock) {
     if (std::lround(inputRate) == std::lround(outputRate)) return;

@@ -1,6 +1,6 @@
 #include "platform/host/HeadlessConsole.h"
 
-#include "platform/host/AudioOutput.h"
+#include "platform/host/Gain.h"
 
 #include <cmath>
 #include <cstdio>

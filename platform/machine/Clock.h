@@ -52,7 +52,7 @@ private:
 // now() may be read from another thread (the audio device's).
 class RealClock final : public Clock {
 public:
-    static constexpr Nanos kSleepSlice = 4 * kMillisecond;
+    static constexpr Nanos kSleepSlice = 16 * kMillisecond;
     static constexpr Nanos kMostBehind = 100 * kMillisecond;  // wall ahead by more: re-base
 
     RealClock() : start_(std::chrono::steady_clock::now()) {}

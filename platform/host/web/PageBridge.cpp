@@ -1,0 +1,51 @@
+#include "platform/host/web/PageBridge.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+namespace {
+
+EM_JS(void, jsShowRows, (const uint8_t* rgba, int first, int count), {
+    var from = rgba + first * 640 * 4;
+    space4Page.showRows(HEAPU8.subarray(from, from + count * 640 * 4), first, count);
+});
+EM_JS(char*, jsParameter, (const char* name), {
+    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    return value === null ? 0 : allocateUTF8(value);
+});
+EM_JS(void, jsMarkScriptDone, (), { space4Page.scriptDone(); });
+EM_JS(void, jsTell, (const char* text), { space4Page.tell(UTF8ToString(text)); });
+EM_JS(void, jsToggleFullscreen, (), { space4Page.toggleFullscreen(); });
+EM_JS(void, jsPlaySamples, (const int16_t* samples, size_t count), {
+    space4Page.audio.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+});
+EM_JS(void, jsStartAudio, (), { space4Page.audio.start(); });
+EM_JS(int, jsPauseWanted, (), { return space4Page.pauseWanted() ? 1 : 0; });
+EM_JS(void, jsAudioPaused, (int paused), { space4Page.audio.setPaused(paused != 0); });
+EM_JS(void, jsPersistDriveC, (), { space4Page.persistDriveC(); });
+
+}  // namespace
+
+namespace platform::page {
+
+void showRows(const uint8_t* rgba, int first, int count) { jsShowRows(rgba, first, count); }
+
+std::optional<std::string> parameter(const char* name) {
+    char* value = jsParameter(name);
+    if (!value) return std::nullopt;
+    std::string s(value);
+    std::free(value);
+    return s;
+}
+
+void markScriptDone() { jsMarkScriptDone(); }
+void tell(const std::string& text) { jsTell(text.c_str()); }
+void toggleFullscreen() { jsToggleFullscreen(); }
+void playSamples(const int16_t* samples, size_t count) { jsPlaySamples(samples, count); }
+void startAudio() { jsStartAudio(); }
+bool pauseWanted() { return jsPauseWanted() != 0; }
+void audioPaused(bool paused) { jsAudioPaused(paused ? 1 : 0); }
+void persistDriveC() { jsPersistDriveC(); }
+
+}  // namespace platform::page

@@ -1,0 +1,31 @@
+#pragma once
+// What the web host asks of the page around the canvas (web/page.js): each call is one small
+// function of the page's `space4Page` object.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform::page {
+
+// Rows first..first+count-1 of a 640x480 picture, four bytes a pixel (red, green, blue, alpha),
+// onto the canvas.
+void showRows(const uint8_t* rgba, int first, int count);
+// A parameter of the page's address (?seed=7&keys=...), decoded; nothing when absent.
+std::optional<std::string> parameter(const char* name);
+// The page's title gets its " script done" ending.
+void markScriptDone();
+// A line for the player under the canvas (errors, the end of the program).
+void tell(const std::string& text);
+void toggleFullscreen();
+// Mono 16-bit samples at the chip's rate for the audio output.
+void playSamples(const int16_t* samples, size_t count);
+// Creates (or resumes) the audio output; made from a key event so the browser allows it.
+void startAudio();
+// Whether the player wants the game held while the tab is hidden, and it is hidden now.
+bool pauseWanted();
+void audioPaused(bool paused);
+// Copies drive C: into the browser's lasting storage.
+void persistDriveC();
+
+}  // namespace platform::page

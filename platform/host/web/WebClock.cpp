@@ -1,0 +1,32 @@
+#include "platform/host/web/WebClock.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+WebClock::WebClock() : startMs_(emscripten_get_now()) {}
+
+Nanos WebClock::pageTime() const {
+    return Nanos(std::llround((emscripten_get_now() - startMs_) * double(kMillisecond)));
+}
+
+Nanos WebClock::now() const { return std::max(wall(), target_); }
+
+void WebClock::sleepUntil(Nanos t) {
+    if (t > target_) target_ = t;
+    for (Nanos ahead = target_ - wall(); ahead >= slice_; ahead = target_ - wall()) {
+        if (beforeSleep_) beforeSleep_(wall());
+        yieldFor(std::min(ahead, slice_));
+    }
+}
+
+void WebClock::yieldFor(Nanos duration) {
+    // Whole milliseconds: the browser's timers have no finer grain. Rounding down keeps the
+    // clock from oversleeping; the remainder is slept with the next slice.
+    emscripten_sleep(unsigned(duration / kMillisecond));
+}
+
+}  // namespace platform

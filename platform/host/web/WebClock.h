@@ -1,0 +1,53 @@
+#pragma once
+// The browser page's machine clock: wall time from the page's monotonic clock, and waits that
+// hand the thread back to the browser (the game runs on the page's one thread, so a wait that
+// did not yield would freeze the page and its keyboard).
+//
+// Like the desktop's real clock it runs ahead of the wall by up to one slice before it sleeps:
+// the game asks for 0.5 ms at a time while it polls, a browser timer fires no more often than
+// every 4 ms once timers are chained, and each wake-up costs the page a fair amount of work. A pause (the tab hidden, if the player wants that)
+// stops machine time altogether, so nothing the machine schedules is skipped or rushed after it.
+#include <functional>
+
+#include "platform/machine/Clock.h"
+
+namespace platform {
+
+class WebClock final : public Clock {
+public:
+    // While nothing is heard a wait may run further ahead (fewer wake-ups, less CPU); once the
+    // speaker plays, the game must hand in sound every few milliseconds.
+    static constexpr Nanos kQuietSlice = 33 * kMillisecond;
+    static constexpr Nanos kSoundSlice = 6 * kMillisecond;
+
+    WebClock();
+    void setSleepSlice(Nanos slice) { slice_ = slice; }
+    // Called each time before the thread is handed to the browser, with the wall's time: a long
+    // wait is slept a slice at a time, so the host can feed the speaker meanwhile.
+    void setBeforeSleep(std::function<void(Nanos wall)> hook) { beforeSleep_ = std::move(hook); }
+    Nanos now() const override;
+    void sleepUntil(Nanos t) override;
+
+    // Holds machine time still while keepPausing answers true, handing the thread to the browser
+    // a tenth of a second at a time; afterwards time goes on from where it stood.
+    template <typename Predicate>
+    void pauseWhile(Predicate keepPausing) {
+        if (!keepPausing()) return;
+        const Nanos held = now();
+        while (keepPausing()) yieldFor(100 * kMillisecond);
+        skipped_ = pageTime() - held;
+    }
+
+private:
+    Nanos pageTime() const;                       // since construction
+    Nanos wall() const { return pageTime() - skipped_; }  // less the time spent paused
+    void yieldFor(Nanos duration);
+
+    double startMs_;
+    Nanos skipped_ = 0;
+    Nanos slice_ = kQuietSlice;
+    std::function<void(Nanos)> beforeSleep_;
+    Nanos target_ = 0;
+};
+
+}  // namespace platform

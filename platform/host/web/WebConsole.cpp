@@ -1,0 +1,181 @@
+#include "platform/host/web/WebConsole.h"
+
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/host/sdl/FrameConvert.h"
+#include "platform/host/web/PageBridge.h"
+#include "platform/host/web/WebKeys.h"
+
+namespace platform {
+
+namespace {
+
+// Changes on drive C: reach the browser's storage within this long.
+constexpr Nanos kDriveCheckPeriod = 250 * kMillisecond;
+
+// The palette as the canvas's bytes: red, green, blue, alpha in memory order.
+std::array<uint32_t, 256> rgbaPalette(const std::array<uint8_t, 768>& palette) {
+    std::array<uint32_t, 256> rgba = argbPalette(palette);
+    for (uint32_t& c : rgba) c = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
+    return rgba;
+}
+
+}  // namespace
+
+WebConsole::WebConsole(WebClock& clock, Mixer* mixer, std::optional<KeyScript> script,
+                       std::filesystem::path driveC)
+    : clock_(clock), mixer_(mixer), rgba_(size_t(kScreenWidth) * kScreenHeight * 4), drive_(std::move(driveC)) {
+    if (script) {
+        script_.emplace(script->reader());
+        script_->setEchoText(false);
+    }
+    // Before each slice of sleep, the sound up to the wall's time goes to the speaker in one
+    // piece. A write that the machine stamps in the past (a timer tick served after a long
+    // sleep) is played at the next sample instead of at its own.
+    clock_.setBeforeSleep([this](Nanos wall) {
+        pumpAudio(wall);
+        handSamples();
+    });
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true,
+                                    [](int type, const EmscriptenKeyboardEvent* e, void* self) -> EM_BOOL {
+                                        return onKeyDown(type, e, self);
+                                    });
+}
+
+WebConsole::~WebConsole() {
+    clock_.setBeforeSleep(nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+}
+
+int WebConsole::onKeyDown(int, const void* event, void* self) {
+    const auto* e = static_cast<const EmscriptenKeyboardEvent*>(event);
+    const WebKeyPress press = translateWebKey(e->key, e->altKey, e->ctrlKey, e->metaKey);
+    auto* console = static_cast<WebConsole*>(self);
+    switch (press.kind) {
+    case PageKey::None: return false;  // the browser's own
+    case PageKey::ToggleFullscreen:
+        if (!e->repeat) page::toggleFullscreen();
+        return true;
+    case PageKey::Game: console->playerKey(press.dosKey); return true;  // and the page does not scroll
+    }
+    return false;
+}
+
+void WebConsole::playerKey(const std::string& dosKey) {
+    // Browsers let a page make sound only from a player's gesture: the first key is one.
+    if (mixer_ && !audioStarted_) {
+        page::startAudio();
+        audioStarted_ = true;
+        clock_.setSleepSlice(WebClock::kSoundSlice);
+    }
+    if (script_) return;  // the script has the keyboard until it is used up
+    typed_.push_back(dosKey);
+}
+
+void WebConsole::present(const Frame& frame, Nanos now) {
+    pumpAudio(now);
+    lastShown_ = now;
+    if (frame.serial == shownSerial_) return;
+    shownSerial_ = frame.serial;
+    const bool visible = frame.displayOn && frame.graphicsMode;
+    // Most new frames differ from the last in a few rows (a blinking marker, a line of text):
+    // only those rows are converted and handed to the canvas, unless the palette or the
+    // display changed, which changes every pixel.
+    int top = 0, bottom = kScreenHeight;
+    if (shown_ && visible == shownVisible_ && (!visible || frame.palette == shown_->palette)) {
+        if (!visible) return;
+        const auto row = [&](int y) {
+            return std::memcmp(&frame.pixels[size_t(y) * kScreenWidth], &shown_->pixels[size_t(y) * kScreenWidth],
+                               kScreenWidth) != 0;
+        };
+        while (top < bottom && !row(top)) ++top;
+        while (bottom > top && !row(bottom - 1)) --bottom;
+        if (top == bottom) return;
+    }
+    if (!shown_) shown_ = std::make_unique<Frame>();
+    shown_->pixels = frame.pixels;
+    shown_->palette = frame.palette;
+    shownVisible_ = visible;
+
+    auto* out = reinterpret_cast<uint32_t*>(rgba_.data());
+    const size_t first = size_t(top) * kScreenWidth, last = size_t(bottom) * kScreenWidth;
+    if (!visible) {
+        std::fill(out + first, out + last, 0xFF000000u);
+    } else {
+        // One palette for the whole picture, as the DAC shows it.
+        const std::array<uint32_t, 256> colours = rgbaPalette(frame.palette);
+        for (size_t i = first; i < last; ++i) out[i] = colours[frame.pixels[i]];
+    }
+    page::showRows(rgba_.data(), top, bottom - top);
+    if (script_) script_->present(frame, now);
+}
+
+void WebConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {
+    // While the game polls, a changed picture reaches the screen once a retrace.
+    if (frame.serial != shownSerial_ && now - lastShown_ >= kRetracePeriod) present(frame, now);
+    pumpAudio(now);
+    watchDrive(now);
+    if (now - lastPauseCheck_ >= kRetracePeriod && (lastPauseCheck_ = now, page::pauseWanted())) {
+        page::audioPaused(true);
+        clock_.pauseWhile([] { return page::pauseWanted(); });
+        page::audioPaused(false);
+    }
+    if (script_) {
+        try {
+            script_->pollKeyboard(buffer, frame, now);
+            return;
+        } catch (const EndOfRun&) {
+            script_.reset();
+            page::markScriptDone();
+        }
+    }
+    // The BIOS buffer holds 15 keys; more typed ahead are lost, as on the PC.
+    while (!typed_.empty()) {
+        buffer.push(std::move(typed_.front()));
+        typed_.pop_front();
+    }
+}
+
+void WebConsole::keyTaken(const std::string& key, Nanos now) {
+    if (script_) script_->keyTaken(key, now);
+}
+
+void WebConsole::textOut(std::string_view text) {
+    // The text screen is shown black, as in the window; its lines go to the browser's console.
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void WebConsole::pumpAudio(Nanos now) {
+    if (!mixer_) return;
+    if (mixer_->idle()) {
+        // Nothing was ever played: the renderer's origin follows the clock.
+        mixer_->setStartTime(now);
+        return;
+    }
+    // Rendered up to now even before the output exists, so the chip's state is current when it
+    // starts; what nobody can hear yet is dropped.
+    if (!audioStarted_) samples_.clear();
+    mixer_->renderUntil(now, samples_);
+}
+
+void WebConsole::handSamples() {
+    if (audioStarted_ && !samples_.empty()) page::playSamples(samples_.data(), samples_.size());
+    samples_.clear();
+}
+
+void WebConsole::watchDrive(Nanos now) {
+    if (now - lastDriveCheck_ < kDriveCheckPeriod) return;
+    lastDriveCheck_ = now;
+    if (drive_.changed()) page::persistDriveC();
+}
+
+void WebConsole::finish(const std::string& message) {
+    if (drive_.changed()) page::persistDriveC();
+    page::tell(message);
+}
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+// The page around the game's canvas: fitting the picture, fullscreen, the audio output, drive
+// C: in IndexedDB, and the hooks the web host calls (space4Page.*).
+'use strict';
+
+(() => {
+  const params = new URLSearchParams(location.search);
+  const bare = params.get('bare') === '1';
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const picture = context.createImageData(640, 480);
+  const message = document.getElementById('message');
+  const pauseBox = document.getElementById('pause');
+  const kDriveC = '/drive_c';  // the web host's drive C: (WebMain.cpp)
+  const kChipRate = 3579545 / 72;
+
+  if (bare) document.body.classList.add('bare');
+
+  // The largest 4:3 picture that fits below the footer's line.
+  function fit() {
+    if (bare) return;
+    const footer = document.querySelector('footer');
+    const room = Math.max(1, window.innerHeight - footer.offsetHeight);
+    const width = Math.floor(Math.min(window.innerWidth, room * 4 / 3));
+    canvas.style.width = width + 'px';
+    canvas.style.height = Math.floor(width * 3 / 4) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  fit();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (canvas.requestFullscreen) canvas.requestFullscreen().catch(() => {});
+  }
+  document.getElementById('fullscreen').addEventListener('click', (e) => {
+    toggleFullscreen();
+    e.currentTarget.blur();  // keys go to the game, not to the button
+  });
+
+  pauseBox.checked = localStorage.getItem('space4.pauseWhenHidden') === '1';
+  pauseBox.addEventListener('change', () => {
+    localStorage.setItem('space4.pauseWhenHidden', pauseBox.checked ? '1' : '0');
+    pauseBox.blur();
+  });
+
+  const audio = {
+    context: null,
+    output: null,     // AudioWorkletNode, or the ScriptProcessor's queue
+    queue: null,
+    latest: null,     // the output's last report (for tests and curious players)
+    start() {
+      if (this.context) { this.context.resume(); return; }
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      // The context runs at the chip's own rate; the browser resamples to the device with its
+      // band-limited resampler.
+      this.context = new Context({ sampleRate: Math.round(kChipRate), latencyHint: 'interactive' });
+      const ctx = this.context;
+      const report = (r) => { this.latest = r; this.total = (this.total || 0) + r.frames; };
+      if (ctx.audioWorklet) {
+        ctx.audioWorklet.addModule('space4-audio.js').then(() => {
+          const node = new AudioWorkletNode(ctx, 'space4-output',
+                                            { numberOfInputs: 0, outputChannelCount: [1] });
+          node.port.onmessage = (e) => report(e.data);
+          node.connect(ctx.destination);
+          this.output = node;
+        }).catch((e) => tell('No sound: ' + e));
+      } else {
+        const queue = new Space4SampleQueue(ctx.sampleRate);
+        const node = ctx.createScriptProcessor(512, 0, 1);
+        let since = 0;
+        node.onaudioprocess = (e) => {
+          queue.pull(e.outputBuffer.getChannelData(0));
+          since += 512;
+          if (since >= ctx.sampleRate / 4) { since = 0; report(queue.report()); }
+        };
+        node.connect(ctx.destination);
+        this.queue = queue;
+      }
+      ctx.resume();
+    },
+    play(samples) {
+      if (this.output) {
+        const copy = new Int16Array(samples);
+        this.output.port.postMessage(copy, [copy.buffer]);
+      } else if (this.queue) {
+        this.queue.push(new Int16Array(samples));
+      }
+    },
+    setPaused(paused) {
+      if (!this.context) return;
+      if (paused) this.context.suspend(); else this.context.resume();
+      if (this.output) this.output.port.postMessage('clear'); else if (this.queue) this.queue.clear();
+    },
+  };
+
+  function tell(text) { message.textContent = text; }
+
+  let persisting = false, persistAgain = false;
+  function persistDriveC() {
+    if (persisting) { persistAgain = true; return; }
+    persisting = true;
+    FS.syncfs(false, (error) => {
+      persisting = false;
+      if (error) tell('The saved game could not be kept in this browser: ' + error);
+      if (persistAgain) { persistAgain = false; persistDriveC(); }
+      else if (!error) window.space4Page.persisted++;
+    });
+  }
+
+  window.space4Page = {
+    showRows(rgba, first, count) {
+      picture.data.set(rgba, first * 640 * 4);
+      context.putImageData(picture, 0, 0, 0, first, 640, count);
+    },
+    scriptDone() { document.title += ' script done'; },
+    tell,
+    toggleFullscreen,
+    audio,
+    pauseWanted() { return document.hidden && pauseBox.checked; },
+    persistDriveC,
+    persisted: 0,  // copies of drive C: made to IndexedDB so far
+  };
+
+  window.Module = {
+    canvas,
+    // Drive C: comes back from IndexedDB before the game starts.
+    preRun: [() => {
+      FS.mkdir(kDriveC);
+      FS.mount(FS.filesystems.IDBFS, {}, kDriveC);
+      addRunDependency('drive-c');
+      FS.syncfs(true, (error) => {
+        if (error) tell('The saved game could not be read from this browser: ' + error);
+        removeRunDependency('drive-c');
+      });
+    }],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+})();

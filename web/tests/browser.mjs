@@ -1,0 +1,77 @@
+// What the browser tests share: the built page served on 127.0.0.1, headless Chromium, the
+// native program for headless runs, and reading the canvas and PNG files as RGBA pixels.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { PNG } from 'pngjs';
+import { startServer } from './serve.mjs';
+
+export const site = process.env.SPACE4_WEB_SITE;
+export const nativeProgram = process.env.SPACE4_NATIVE;
+const chromium = process.env.SPACE4_CHROMIUM || '/usr/bin/chromium';
+
+export async function openBrowser() {
+  const { stop, port } = await startServer(site, 0, 10);
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: 'new',
+    // Root needs --no-sandbox; the audio output needs no device to run.
+    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--mute-audio'],
+  });
+  return {
+    browser,
+    url: (query) => `http://127.0.0.1:${port}/space4.html${query ? '?' + query : ''}`,
+    async close() {
+      await browser.close();
+      stop();
+    },
+  };
+}
+
+// The page's address for a seed and a key script, with only the canvas shown.
+export function scriptQuery(seed, keys) {
+  return new URLSearchParams({ seed: String(seed), keys, bare: '1' }).toString();
+}
+
+export async function waitForScriptDone(page, timeout = 60_000) {
+  await page.waitForFunction(() => document.title.endsWith(' script done'), { timeout });
+}
+
+// The canvas's 640x480 RGBA bytes.
+export async function canvasPixels(page) {
+  const bytes = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, 640, 480).data);
+  });
+  return Uint8Array.from(bytes);
+}
+
+// The headless host's last frame for the same seed and keys, as RGBA bytes.
+export function headlessScreenshot(seed, keys, driveC) {
+  const dir = mkdtempSync(join(tmpdir(), 'space4-web-'));
+  try {
+    const shot = join(dir, 'shot.png');
+    execFileSync(nativeProgram, ['--headless', '--seed', String(seed), '--keys', keys,
+      '--drive-c', driveC || join(dir, 'drive_c'), '--trace', join(dir, 'trace.txt'),
+      '--screenshot', shot], { stdio: ['ignore', 'ignore', 'inherit'] });
+    const png = PNG.sync.read(readFileSync(shot));
+    return Uint8Array.from(png.data);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// How many pixels differ, and the first of them, for a readable failure.
+export function compareFrames(actual, expected) {
+  let differing = 0, first = null;
+  for (let i = 0; i < expected.length; i += 4) {
+    if (actual[i] !== expected[i] || actual[i + 1] !== expected[i + 1] || actual[i + 2] !== expected[i + 2]) {
+      if (!first) first = { x: (i / 4) % 640, y: Math.floor(i / 4 / 640),
+                            page: Array.from(actual.slice(i, i + 3)), headless: Array.from(expected.slice(i, i + 3)) };
+      ++differing;
+    }
+  }
+  return { differing, first };
+}

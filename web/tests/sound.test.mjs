@@ -1,0 +1,57 @@
+// Sound starts with the player's first key, as browsers require, and the theme is heard.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openBrowser } from './browser.mjs';
+
+let b;
+before(async () => { b = await openBrowser(); });
+after(async () => { await b.close(); });
+
+const titleShown = () => {
+  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+  for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
+  return false;
+};
+
+test('silent until a key, then the theme plays', async () => {
+  const page = await b.browser.newPage();
+  try {
+    await page.goto(b.url('seed=1'));
+    await page.waitForFunction(titleShown, { timeout: 20_000 });
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await page.evaluate(() => space4Page.audio.context), null, 'no audio before a key');
+
+    await page.keyboard.press('Space');  // on to the instructions; the theme plays on
+    // Half a second of output after the queue first filled.
+    await page.waitForFunction(() => (space4Page.audio.total || 0) > 25_000, { timeout: 10_000 });
+    const heard = await page.evaluate(() => space4Page.audio.latest);
+    assert.ok(heard.peak > 0.01, 'the theme is heard: ' + JSON.stringify(heard));
+  } finally {
+    await page.close();
+  }
+});
+
+test('a hidden tab holds the game only when the player asked for it', async () => {
+  const page = await b.browser.newPage();
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  }, hidden);
+  const state = () => page.evaluate(() => space4Page.audio.context.state);
+  try {
+    await page.goto(b.url('seed=1'));
+    await page.waitForFunction(titleShown, { timeout: 20_000 });
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => space4Page.audio.context?.state === 'running', { timeout: 10_000 });
+
+    await setHidden(true);  // not asked for: plays on
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await state(), 'running');
+
+    await page.click('#pause');
+    await page.waitForFunction(() => space4Page.audio.context.state === 'suspended', { timeout: 5000 });
+    await setHidden(false);
+    await page.waitForFunction(() => space4Page.audio.context.state === 'running', { timeout: 5000 });
+  } finally {
+    await page.close();
+  }
+});

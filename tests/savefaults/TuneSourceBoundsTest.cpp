@@ -22,6 +22,9 @@ constexpr const char* kMemoryLimit = "ulimit -v 1000000 && ";
 #endif
 
 TEST(TuneSource, ABoundlessAskIsRefusedWithItsLine) {
+#ifndef SPACE4_TUNEGEN
+    GTEST_SKIP() << "this build takes its data from another and builds no tune compiler";
+#else
     const struct {
         const char* music;
         const char* said;
@@ -48,6 +51,7 @@ TEST(TuneSource, ABoundlessAskIsRefusedWithItsLine) {
         said << in.rdbuf();
         EXPECT_EQ(said.str(), source.string() + ":4: " + c.said + "\n");
     }
+#endif
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh [--time SECONDS | --runs N] [--workers N] [--build-only] [TARGET...]
 #   scripts/fuzz.sh --merge [TARGET...]
 #
-# TARGET: pcx font mdi voc savegame keyscript (default: all), NAME:N for N processes on that
+# TARGET: pcx font mdi voc savegame keyscript recording (default: all), NAME:N for N processes on that
 # one. --time: how long each runs (default 60); --runs: a fixed number of inputs instead;
 # --workers: processes per target (libFuzzer's fork mode).
 #
@@ -22,7 +22,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SPACE4_BUILD_DIR:+$SPACE4_BUILD_DIR-fuzz}"
 build="${build:-$here/build/fuzz}"
-all_targets=(pcx font mdi voc savegame keyscript)
+all_targets=(pcx font mdi voc savegame keyscript recording)
 
 time_limit=60 runs="" workers=1 build_only=0 merge=0 targets=()
 while [ $# -gt 0 ]; do
@@ -117,7 +117,7 @@ fi
 # path (a font is 4,098 bytes and its texts, a saved game 1,538, the game's longest tune 7.8 kB).
 max_len_of() {
   case "$1" in
-    font) echo 4400 ;; mdi) echo 8192 ;; savegame) echo 2048 ;; keyscript) echo 2048 ;; *) echo 4096 ;;
+    font) echo 4400 ;; mdi) echo 8192 ;; savegame) echo 2048 ;; keyscript) echo 2048 ;; recording) echo 2048 ;; *) echo 4096 ;;
   esac
 }
 

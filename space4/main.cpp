@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "platform/BuildConfig.h"
 #include "platform/chips/Mixer.h"
@@ -15,6 +17,8 @@
 #include "platform/host/KeyScript.h"
 #include "platform/host/Options.h"
 #include "platform/host/Png.h"
+#include "platform/host/Recorder.h"
+#include "platform/host/ReplayConsole.h"
 #include "platform/host/TraceWriter.h"
 #include "platform/pc/Pc.h"
 #include "space4/Game.h"
@@ -75,6 +79,74 @@ std::string shownToken(const std::string& token) {
     return out;
 }
 
+// A key script or a recording, read and checked before anything is written; `name` says which
+// in messages.
+std::optional<platform::KeyScript> loadScript(std::string text, const std::string& name) {
+    platform::ScriptError error;
+    auto script = platform::KeyScript::read(std::move(text), &error);
+    if (!script) {
+        std::fprintf(stderr, "space4: %s, line %zu: %s at position %zu: '%s'\n", name.c_str(), error.line,
+                     error.message.c_str(), error.position, shownToken(error.token).c_str());
+        return std::nullopt;
+    }
+    const auto& version = script->facts().version;
+    if (version && *version != SPACE4_VERSION) {
+        std::fprintf(stderr, "space4: %s was recorded by space4 %s; this is space4 %s, which cannot replay it\n",
+                     name.c_str(), version->c_str(), SPACE4_VERSION);
+        return std::nullopt;
+    }
+    return script;
+}
+
+std::optional<platform::KeyScript> loadScriptFile(const std::string& path) {
+    std::string text;
+    bool tooLong = false;
+    if (!readKeyScriptFile(path, text, tooLong)) {
+        std::fprintf(stderr, "space4: cannot read the key script %s\n", path.c_str());
+        return std::nullopt;
+    }
+    if (tooLong) {
+        std::fprintf(stderr, "space4: the key script %s is longer than %zu MiB\n", path.c_str(),
+                     kLongestKeyScriptFile >> 20);
+        return std::nullopt;
+    }
+    return loadScript(std::move(text), path);
+}
+
+// A recording names the machine it was made on; a replay builds the same one.
+void applyFacts(const platform::ScriptFacts& facts, platform::Options& options, platform::PcConfig& config) {
+    if (facts.sound) {
+        config.soundHardware = facts.sound->present;
+        config.sbPort = facts.sound->port;
+        config.sbIrq = facts.sound->irq;
+    }
+    if (facts.seed) options.seed = facts.seed;
+}
+
+// Wraps the host in a recorder when --record asks for one; false when the file cannot be made.
+bool startRecording(const platform::Options& options, const platform::PcConfig& config, platform::Console*& console,
+                    std::unique_ptr<platform::RecordingConsole>& recorder) {
+    if (options.record.empty()) return true;
+    std::string error;
+    recorder = platform::RecordingConsole::open(*console, options.record, &error);
+    if (!recorder) {
+        std::fprintf(stderr, "space4: cannot write the recording %s: %s\n", options.record.c_str(), error.c_str());
+        return false;
+    }
+    recorder->writeHeader(SPACE4_VERSION, {config.soundHardware, config.sbPort, config.sbIrq}, options.seed);
+    console = recorder.get();
+    return true;
+}
+
+void reportDrift(const std::string& text, const std::string& name, size_t position, platform::Nanos now,
+                 platform::Nanos recorded) {
+    std::fprintf(stderr,
+                 "space4: %s, line %zu: the replay has left the recorded game (this key's read came at %.6f s, "
+                 "recorded at %.6f s)\n",
+                 name.c_str(), platform::scriptLine(text, position), double(now) / platform::kSecond,
+                 double(recorded) / platform::kSecond);
+}
+
 // Runs the game to its end on the given PC; the host's own ends (window closed, key script used
 // up) come back as the reason.
 int play(platform::Pc& pc, const platform::Options& options, platform::Trace& trace) {
@@ -106,26 +178,12 @@ int play(platform::Pc& pc, const platform::Options& options, platform::Trace& tr
     return status;
 }
 
-int runHeadless(const platform::Options& options) {
-    std::string script;
-    bool tooLong = false;
-    if (options.keysFile && !readKeyScriptFile(*options.keysFile, script, tooLong)) {
-        std::fprintf(stderr, "space4: cannot read the key script %s\n", options.keysFile->c_str());
-        return 2;
-    }
-    if (tooLong) {
-        std::fprintf(stderr, "space4: the key script %s is longer than %zu MiB\n", options.keysFile->c_str(),
-                     kLongestKeyScriptFile >> 20);
-        return 2;
-    }
-    if (options.keys) script = *options.keys;
-    platform::ScriptError scriptError;
-    auto steps = platform::KeyScript::read(std::move(script), &scriptError);
-    if (!steps) {
-        std::fprintf(stderr, "space4: key script: %s at position %zu: '%s'\n", scriptError.message.c_str(),
-                     scriptError.position, shownToken(scriptError.token).c_str());
-        return 2;
-    }
+int runHeadless(platform::Options options) {
+    std::optional<platform::KeyScript> loaded;
+    const std::string scriptName = options.keysFile ? *options.keysFile : "key script";
+    if (options.keysFile) loaded = loadScriptFile(*options.keysFile);
+    else loaded = loadScript(options.keys.value_or(""), scriptName);
+    if (!loaded) return 2;
 
     platform::TraceWriter trace;
     std::string error;
@@ -135,8 +193,12 @@ int runHeadless(const platform::Options& options) {
     }
     // The console and the PC each hold a whole frame (300 KB): on the heap, so that the program
     // starts on a small stack (a browser's is less than a desktop's).
-    auto consoleOwner = std::make_unique<platform::HeadlessConsole>(steps->reader());
+    auto consoleOwner = std::make_unique<platform::HeadlessConsole>(loaded->reader(), loaded->facts().timesOfDay);
     platform::HeadlessConsole& console = *consoleOwner;
+    if (loaded->facts().version) console.endWhenTimesRunOut();
+    console.onDrift([&](size_t position, platform::Nanos now, platform::Nanos recorded) {
+        reportDrift(loaded->text(), scriptName, position, now, recorded);
+    });
     if (options.trace == "-") console.setEchoText(false);  // the trace's print lines say it
     if (!options.screenshot.empty()) console.keepPresentedFrames();
 
@@ -163,7 +225,11 @@ int runHeadless(const platform::Options& options) {
     config.mixer = options.nosound ? nullptr : mixer.get();
     config.sbPort = options.sbPort;
     config.sbIrq = options.sbIrq;
-    auto pcOwner = std::make_unique<platform::Pc>(*clock, console, trace, config);
+    applyFacts(loaded->facts(), options, config);
+    platform::Console* host = &console;
+    std::unique_ptr<platform::RecordingConsole> recorder;
+    if (!startRecording(options, config, host, recorder)) return 2;
+    auto pcOwner = std::make_unique<platform::Pc>(*clock, *host, trace, config);
     platform::Pc& pc = *pcOwner;
     int status = 0;
     try {
@@ -191,7 +257,9 @@ int runHeadless(const platform::Options& options) {
     return status;
 }
 
-int runWindowed(const platform::Options& options) {
+int runWindowed(platform::Options options) {
+    std::optional<platform::KeyScript> replay;
+    if (!options.replay.empty() && !(replay = loadScriptFile(options.replay))) return 2;
     platform::Trace trace;  // the window traces nothing
     platform::RealClock clock;
     std::unique_ptr<platform::Console> console;
@@ -246,7 +314,28 @@ int runWindowed(const platform::Options& options) {
     config.mixer = options.nosound ? nullptr : mixer.get();
     config.sbPort = options.sbPort;
     config.sbIrq = options.sbIrq;
-    const auto pc = std::make_unique<platform::Pc>(clock, *console, trace, config);
+    platform::Console* host = console.get();
+    std::unique_ptr<platform::ReplayConsole> replayer;
+    if (replay) {
+        // Without an audio device the recorded card is still built; its sound goes nowhere.
+        applyFacts(replay->facts(), options, config);
+        replayer = std::make_unique<platform::ReplayConsole>(*host, replay->reader(), replay->facts().timesOfDay);
+        replayer->onDrift([&](size_t position, platform::Nanos now, platform::Nanos recorded) {
+            reportDrift(replay->text(), options.replay, position, now, recorded);
+        });
+#if SPACE4_HAVE_SDL
+        if (auto* sdl = dynamic_cast<platform::SdlConsole*>(host)) {
+            replayer->say = [sdl, title = sdlOptions.title](const std::string& line) {
+                sdl->setTitle(line.empty() ? title : line);
+            };
+            replayer->idle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(15)); };
+        }
+#endif
+        host = replayer.get();
+    }
+    std::unique_ptr<platform::RecordingConsole> recorder;
+    if (!startRecording(options, config, host, recorder)) return 2;
+    const auto pc = std::make_unique<platform::Pc>(clock, *host, trace, config);
     int status = play(*pc, options, trace);
 #if SPACE4_HAVE_SDL
     audio.reset();

@@ -1,25 +1,9 @@
 // From the launch of the program to the first pass of the navigation loop.
-#include <ctime>
 #include <fstream>
 
 #include "space4/Game.h"
 
 namespace space4 {
-
-namespace {
-
-// Hundredths of a second since midnight, as DOS's time-of-day call gives them.
-uint64_t timeOfDay() {
-    std::timespec ts{};
-    std::timespec_get(&ts, TIME_UTC);
-    std::tm local{};
-    std::time_t secs = ts.tv_sec;
-    localtime_r(&secs, &local);
-    return uint64_t(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100 +
-           uint64_t(ts.tv_nsec / 10'000'000);
-}
-
-}  // namespace
 
 void Game::startUp() {
     // Tests in text mode.
@@ -66,7 +50,7 @@ void Game::startUp() {
     state.energy = 100;
     state.fuel = 1000;
     state.food = 1000;
-    random_.seed(options_.seed ? *options_.seed : timeOfDay());
+    random_.seed(options_.seed ? *options_.seed : pc_.dos.timeOfDay());
     state.pictureName = "galaxy.pcx";
     showPicture();
     moveUpdate();

@@ -79,6 +79,7 @@ std::span<const Target> targetTable() {
     static constexpr Target kTargetTable[] = {
         {"pcx", fuzzPcx}, {"font", fuzzFont}, {"mdi", fuzzMdi},
         {"voc", fuzzVoc}, {"savegame", fuzzSaveGame}, {"keyscript", fuzzKeyScript},
+        {"recording", fuzzRecording},
     };
     return kTargetTable;
 }

@@ -39,6 +39,7 @@ void fuzzMdi(Bytes bytes);        // a tune through the sequencer, FM layer, chi
 void fuzzVoc(Bytes bytes);        // a voice file played through the DSP and DMA model
 void fuzzSaveGame(Bytes bytes);   // the saved game loaded by the game, then played on
 void fuzzKeyScript(Bytes bytes);  // the headless host's key script
+void fuzzRecording(Bytes bytes);  // a recording of a game, written back and read again
 
 struct Target {
     const char* name;  // also the folder of its seeds and regressions

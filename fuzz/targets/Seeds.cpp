@@ -226,6 +226,16 @@ std::vector<Seed> keyScriptSeeds() {
     };
 }
 
+std::vector<Seed> recordingSeeds() {
+    return {
+        {"recorded", bytesOf("<version 0.1.0>\n<sound 220 7>\n<at 35 0.040990666> <space>\n<time 03:06:20.61>\n"
+                             "<at 143 0.166666660> <right>\n<at 143 0.166666660> <chr7>\n<stop 380 2.324657242>\n")},
+        {"quiet-seeded", bytesOf("<version 1.2.3>\n<sound none>\n<seed 4294967295>\n<at 1> a <wait 3> b <at 9 1> <home>\n")},
+        {"mistakes", bytesOf("<at 5> <at 6> a <at 4> b <time 24:00:00.00> <sound 1G 2> <seed -1> <stop 0> <at 1 1.0000000001>")},
+        {"unclosed", bytesOf("<at 12 0.5")},
+    };
+}
+
 // The inputs are kept small (scripts/fuzz.sh gives each target a -max_len near its format's own
 // size), so the data files come in cut down to a few kilobytes with their format intact.
 constexpr int kSeedPictureSide = 24;
@@ -298,6 +308,7 @@ std::vector<Seed> seedsFor(std::string_view target) {
     else if (target == "voc") s = vocSeeds();
     else if (target == "savegame") s = saveGameSeeds();
     else if (target == "keyscript") s = keyScriptSeeds();
+    else if (target == "recording") s = recordingSeeds();
     for (Seed& d : dataSeeds(target)) s.push_back(std::move(d));
     return s;
 }

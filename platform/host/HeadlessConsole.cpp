@@ -7,7 +7,8 @@
 
 namespace platform {
 
-HeadlessConsole::HeadlessConsole(KeyScriptReader script) : script_(std::move(script)), next_(script_.next()) {}
+HeadlessConsole::HeadlessConsole(KeyScriptReader script, std::vector<uint32_t> timesOfDay)
+    : feeder_(std::move(script), std::move(timesOfDay)) {}
 
 bool HeadlessConsole::recordAudio(Mixer& mixer, const std::string& path, std::string* error) {
     mixer_ = &mixer;
@@ -41,25 +42,15 @@ void HeadlessConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos 
     renderAudio(now);
     // While the game polls, a changed picture reaches the screen once a retrace, as in the window.
     if (frame.serial != presentedSerial_ && now - lastPresent_ >= kRetracePeriod) present(frame, now);
-    if (!buffer.empty()) return;
-    const bool mayType = typist_.mayType(now);
-    if (!waitsTaken_) {
-        for (; next_ && next_->key.empty(); next_ = script_.next())
-            notBefore_ = std::max(notBefore_, lastTaken_) + next_->waitRetraces * kRetracePeriod;
-        waitsTaken_ = true;
-    }
-    if (!mayType || now < notBefore_) return;
-    if (!next_) throw EndOfRun{"script"};
-    buffer.push(next_->key);
-    next_ = script_.next();
+    if (!feeder_.feed(buffer, now)) throw EndOfRun{"script"};
 }
 
-void HeadlessConsole::keyTaken(const std::string& key, Nanos now) {
-    (void)key;
-    typist_.keyTaken();
-    lastTaken_ = now;
-    notBefore_ = now;
-    waitsTaken_ = false;
+void HeadlessConsole::keyTaken(const std::string&, Nanos now) { feeder_.keyTaken(now); }
+
+uint32_t HeadlessConsole::timeOfDay() {
+    if (auto recorded = feeder_.nextTimeOfDay()) return *recorded;
+    if (recording_) throw EndOfRun{"script"};
+    return Console::timeOfDay();
 }
 
 void HeadlessConsole::textOut(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 // The headless host: no window, no audio device. Keys come from a script, typed by a patient
 // typist; what the screen showed last and all sound can be captured.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "platform/chips/Mixer.h"
 #include "platform/host/KeyScript.h"
-#include "platform/host/Typist.h"
+#include "platform/host/ScriptFeeder.h"
 #include "platform/host/Wav.h"
 #include "platform/kits/Console.h"
 
@@ -16,7 +17,7 @@ namespace platform {
 
 class HeadlessConsole final : public Console {
 public:
-    explicit HeadlessConsole(KeyScriptReader script);
+    explicit HeadlessConsole(KeyScriptReader script, std::vector<uint32_t> timesOfDay = {});
 
     // Keeps a copy of each presented frame for the screenshot at the end.
     void keepPresentedFrames() { keepFrames_ = true; }
@@ -32,6 +33,16 @@ public:
     void pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) override;
     void keyTaken(const std::string& key, Nanos now) override;
     void textOut(std::string_view text) override;
+    // The script's times of day in order, then the host's. A recording that has none left ends
+    // the run there: what the game does next was not recorded.
+    uint32_t timeOfDay() override;
+    void endWhenTimesRunOut() { recording_ = true; }
+
+    // Told once when the game's keyboard read of a recorded key comes at another machine time
+    // than the recording says (the replay has left the recorded game).
+    void onDrift(std::function<void(size_t position, Nanos now, Nanos recorded)> tell) {
+        feeder_.onDrift = std::move(tell);
+    }
 
     // The last frame the screen showed (black when the display was off or in text mode).
     const Frame* lastPresented() const { return presented_ ? &*presented_ : nullptr; }
@@ -39,12 +50,8 @@ public:
 private:
     void renderAudio(Nanos now);
 
-    KeyScriptReader script_;
-    std::optional<ScriptStep> next_;   // the next step, read ahead of its time
-    TypistRule typist_;
-    Nanos lastTaken_ = 0;
-    Nanos notBefore_ = 0;              // a <wait N> holds the next key until then
-    bool waitsTaken_ = false;
+    ScriptFeeder feeder_;
+    bool recording_ = false;
 
     bool keepFrames_ = false;
     std::optional<Frame> presented_;

@@ -63,6 +63,11 @@ void define(CLI::App& app, Options& o, RawValues& raw) {
     app.add_option("--state", o.state, "headless: every GameState field at the end of the run")->configurable(false)->type_name("FILE");
     app.add_option("--screenshot", o.screenshot, "headless: the last presented frame as PNG")->configurable(false)->type_name("FILE");
     app.add_option("--audio-out", o.audioOut, "headless: all sound as a WAV file")->configurable(false)->type_name("FILE");
+    app.add_option("--record", o.record, "write a recording of the game to FILE as it is played")
+        ->configurable(false)->type_name("FILE");
+    app.add_option("--replay", o.replay,
+                   "window: play the recording FILE, then hand over the keys (headless: --keys-file FILE)")
+        ->configurable(false)->type_name("FILE");
 }
 
 // Whether any of these arguments stands on the command line (before it is parsed, so that the
@@ -115,6 +120,10 @@ bool check(const CLI::App& app, const RawValues& raw, bool dataOnCommandLine, Op
     o.integerScaling = raw.scaling == "integer";
     o.smooth = raw.filter == "smooth";
     if (o.realtime) o.headless = true;
+    if (o.headless && !o.replay.empty()) {
+        error = "--replay plays in the window; headless, give the recording with --keys-file";
+        return false;
+    }
     if (o.keys && o.keysFile) {
         error = "--keys and --keys-file cannot be given together";
         return false;

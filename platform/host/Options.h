@@ -18,6 +18,8 @@ struct Options {
     std::optional<std::string> keys;      // --keys SCRIPT
     std::optional<std::string> keysFile;  // --keys-file FILE
     std::string trace, state, screenshot, audioOut;
+    std::string record;                   // --record FILE: everything the run reads from outside
+    std::string replay;                   // --replay FILE: the window plays a recording first
     std::optional<uint32_t> seed;
     std::filesystem::path dataDir, driveC;  // dataDir: as given on the command line
     std::filesystem::path configuredDataDir;  // the config file's `data`; empty: not set

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kits/TimeOfDay.h"
 #include "platform/machine/Clock.h"
 
 namespace platform {
@@ -37,6 +38,7 @@ public:
     }
     bool empty() const { return keys_.empty(); }
     size_t size() const { return keys_.size(); }
+    const std::string& operator[](size_t i) const { return keys_[i]; }  // 0: the next key out
     std::string pop() {
         std::string k = std::move(keys_.front());
         keys_.pop_front();
@@ -67,6 +69,9 @@ public:
     virtual void textOut(std::string_view text) = 0;
     // Whether a display adapter can be shown at all.
     virtual bool hasDisplay() const { return true; }
+    // The time of day that DOS's clock gives, in hundredths of a second since midnight: the
+    // host's own, or a recorded one.
+    virtual uint32_t timeOfDay() { return localTimeOfDay(); }
 };
 
 // One line per observable event, for tests and tools. The default records nothing.

@@ -44,6 +44,8 @@ public:
     // BIOS keyboard: the next key without waiting, or "" (one pass of a polling loop: 0.5 ms).
     std::string readKey();
     KeyBuffer& keyBuffer() { return keys_; }
+    // DOS's time of day: hundredths of a second since midnight.
+    uint32_t timeOfDay() { return console_.timeOfDay(); }
 
     // The text screen (80 x 25), mirrored by the host to standard output.
     void print(std::string_view line);  // one line, as a Pascal writeln

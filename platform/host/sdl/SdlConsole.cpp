@@ -175,6 +175,8 @@ void SdlConsole::textOut(std::string_view text) {
     std::fflush(stdout);
 }
 
+void SdlConsole::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
 void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     if (!force && pumpedOnce_ && now - pumpedAt_ < kPumpInterval && now >= pumpedAt_) return;
     pumpedOnce_ = true;

@@ -55,6 +55,7 @@ public:
     bool fullscreen() const { return fullscreen_; }
     bool paused() const { return paused_; }
     const std::filesystem::path& screenshotFolder() const { return screenshotFolder_; }
+    void setTitle(const std::string& title);
 
 private:
     explicit SdlConsole(const SdlOptions& options);

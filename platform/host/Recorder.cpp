@@ -1,0 +1,55 @@
+#include "platform/host/Recorder.h"
+
+#include <cerrno>
+#include <cstring>
+
+
+namespace platform {
+
+std::unique_ptr<RecordingConsole> RecordingConsole::open(Console& host, const std::string& path, std::string* error) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        if (error) *error = std::strerror(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<RecordingConsole>(new RecordingConsole(host, file));
+}
+
+RecordingConsole::~RecordingConsole() { std::fclose(file_); }
+
+void RecordingConsole::line(const std::string& text) {
+    if (std::fputs(text.c_str(), file_) < 0 || std::fputc('\n', file_) < 0 || std::fflush(file_) != 0) ok_ = false;
+}
+
+void RecordingConsole::writeHeader(const std::string& version, const SoundCard& card, std::optional<uint32_t> seed) {
+    line("<version " + version + ">");
+    line(soundToken(card));
+    if (seed) line("<seed " + std::to_string(*seed) + ">");
+}
+
+void RecordingConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {
+    ++reads_;
+    const size_t before = buffer.size();
+    try {
+        host_.pollKeyboard(buffer, frame, now);
+    } catch (const EndOfRun&) {
+        line(momentToken("stop", reads_, now));
+        throw;
+    }
+    // The host only ever adds keys behind those waiting.
+    for (size_t i = before; i < buffer.size(); ++i) {
+        ScriptStep step;
+        step.key = buffer[i];
+        step.atPoll = reads_;
+        step.atTime = now;
+        line(stepText(step));
+    }
+}
+
+uint32_t RecordingConsole::timeOfDay() {
+    const uint32_t t = host_.timeOfDay();
+    line("<time " + formatTimeOfDay(t) + ">");
+    return t;
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+// The program run headless, as a player's tools run it: a key script or a recording in, and the
+// trace, state, screenshot, sound and recording it writes read back.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../harness/TempFolder.h"
+
+namespace recording_rig {
+
+namespace fs = std::filesystem;
+
+inline std::string contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+inline void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+struct ProgramRun {
+    int status = -1;
+    std::string trace, state, screenshot, audio, recording, errors;
+};
+
+// One headless run in a fresh folder; `args` decide the keys (--keys or --keys-file).
+inline ProgramRun headless(const std::string& args, bool record = false) {
+    const fs::path dir = testing_support::freshFolder("replay");
+    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --drive-c " + (dir / "c").string() +
+                            " --trace " + (dir / "trace").string() + " --state " + (dir / "state").string() +
+                            " --screenshot " + (dir / "shot.png").string() + " --audio-out " +
+                            (dir / "sound.wav").string() + (record ? " --record " + (dir / "rec").string() : "") +
+                            " " + args + " > /dev/null 2> " + (dir / "errors").string();
+    const int raw = std::system(cmd.c_str());
+    ProgramRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.trace = contents(dir / "trace");
+    r.state = contents(dir / "state");
+    r.screenshot = contents(dir / "shot.png");
+    r.audio = contents(dir / "sound.wav");
+    r.recording = contents(dir / "rec");
+    r.errors = contents(dir / "errors");
+    return r;
+}
+
+// Replays a recording (or any script) given as text.
+inline ProgramRun replay(const std::string& recording) {
+    const fs::path file = testing_support::freshFolder("recording") / "rec.txt";
+    write(file, recording);
+    return headless("--keys-file " + file.string());
+}
+
+// The value of one field in a state dump, or "" when it is missing.
+inline std::string field(const std::string& state, const std::string& name) {
+    for (const std::string& line : lines(state))
+        if (line.rfind(name + "=", 0) == 0) return line.substr(name.size() + 1);
+    return {};
+}
+
+}  // namespace recording_rig

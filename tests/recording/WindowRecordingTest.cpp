@@ -1,0 +1,107 @@
+// A game played in the real window on a private X server, typed by xdotool at a person's pace
+// (keys typed ahead, a key held down), recorded; the recording then replays headless to the same
+// final frame and state, and in the window to the same keys at the same reads, after which the
+// keyboard is the player's again.
+#include <gtest/gtest.h>
+
+#include "RecordingRig.h"
+
+namespace {
+
+using namespace recording_rig;
+
+// $1 the folder, $2 the program. Runs the window twice on one X server: played and recorded,
+// then replayed (with an Esc answered "n" on the way) and recorded again.
+const char* const kSession = R"(#!/bin/bash
+set -u
+dir=$1; bin=$2
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$dir/display")
+export SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$dir/pics" HOME="$dir/home" XDG_CONFIG_HOME="$dir/config"
+mkdir -p "$dir/pics"
+# In a sanitizer build, Xlib's and SDL's allocations kept until exit would count as leaks; the
+# game's own are caught by the headless runs.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+window() { timeout 20 xdotool search --sync --name "$1" >/dev/null; }
+
+"$bin" --record "$dir/rec.txt" --state "$dir/window-state" --drive-c "$dir/c" >/dev/null 2>"$dir/err1" &
+game=$!
+window '^space4$' || exit 3
+sleep 0.5
+for i in 1 2 3 4; do xdotool key space; sleep 0.4; done
+xdotool key --delay 15 Right Right Right Right      # typed ahead of the game
+sleep 0.5
+xdotool keydown Down; sleep 1.2; xdotool keyup Down  # held down: the window's key repeat
+sleep 0.3
+xdotool key space; sleep 1
+xdotool key F12; sleep 0.5
+kill -TERM $game; wait $game
+
+"$bin" --replay "$dir/rec.txt" --record "$dir/again.txt" --drive-c "$dir/c2" >/dev/null 2>"$dir/err2" &
+game=$!
+window 'replay' || exit 4
+sleep 2
+xdotool key Escape
+window 'leave the replay' || exit 5
+sleep 0.5
+xdotool key n
+sleep 7                                  # the rest of the recording, at its own speed
+window '^space4$' || exit 6              # handed back
+xdotool key Up; sleep 0.5
+kill -TERM $game; wait $game
+exit 0
+)";
+
+bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
+
+std::vector<std::string> keyLines(const std::string& recording) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines(recording))
+        if (line.rfind("<at ", 0) == 0) out.push_back(line);
+    return out;
+}
+
+TEST(WindowRecording, PlayedInTheWindowReplaysHeadlessAndInTheWindow) {
+    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const fs::path dir = testing_support::freshFolder("window");
+    write(dir / "session.sh", kSession);
+    const int raw = std::system(("bash " + (dir / "session.sh").string() + " " + dir.string() + " " + SPACE4_BINARY).c_str());
+    const std::string errors = contents(dir / "err1") + contents(dir / "err2");
+    if (errors.find("built without a window") != std::string::npos) GTEST_SKIP() << errors;
+    ASSERT_EQ(WEXITSTATUS(raw), 0) << errors;
+
+    // Played: keys typed ahead share a read, the held key repeats, the window's close is the end.
+    const std::string recording = contents(dir / "rec.txt");
+    const std::vector<std::string> keys = keyLines(recording);
+    ASSERT_GE(keys.size(), 12u) << recording;
+    EXPECT_NE(recording.find("<time "), std::string::npos);
+    EXPECT_NE(lines(recording).back().rfind("<stop ", 0), std::string::npos) << recording;
+    int sameRead = 0;
+    for (size_t i = 1; i < keys.size(); ++i)
+        sameRead += keys[i].substr(0, keys[i].find(' ', 4)) == keys[i - 1].substr(0, keys[i - 1].find(' ', 4));
+    EXPECT_GT(sameRead, 0) << recording;
+
+    // Headless: the same state, and the frame the window's F12 saved.
+    write(dir / "rec-copy.txt", recording);
+    const ProgramRun replayed = headless("--keys-file " + (dir / "rec-copy.txt").string());
+    ASSERT_EQ(replayed.status, 0) << replayed.errors;
+    EXPECT_TRUE(replayed.errors.empty()) << replayed.errors;  // never left the recorded game
+    EXPECT_EQ(replayed.state, contents(dir / "window-state"));
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(dir / "pics")) shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_TRUE(contents(shots[0]) == replayed.screenshot);
+
+    // In the window: the same keys at the same reads and times (the Esc and its "n" never
+    // reached the game), then the player's own key.
+    const std::vector<std::string> again = keyLines(contents(dir / "again.txt"));
+    ASSERT_EQ(again.size(), keys.size() + 1) << contents(dir / "again.txt");
+    EXPECT_TRUE(std::equal(keys.begin(), keys.end(), again.begin()));
+    EXPECT_NE(again.back().find("<up>"), std::string::npos);
+    EXPECT_TRUE(contents(dir / "err2").empty()) << contents(dir / "err2");
+}
+
+}  // namespace

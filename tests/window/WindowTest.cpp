@@ -147,30 +147,27 @@ TEST(Window, ThePauseKeyHoldsTheGameAndItsKeys) {
     EXPECT_TRUE(game.waitForExit(10s));
 }
 
-TEST(Window, ClosingTheWindowQuits) {
+// Closing the window and SIGTERM both end the program as the quit action does.
+TEST(Window, ClosingTheWindowOrTerminatingTheProgramQuits) {
     NEED_TOOLS();
-    const fs::path home = testing_support::freshFolder("window");
-    Xvfb x;
-    auto started = openGame(x, home);
-    ASSERT_TRUE(started);
-    WindowGame& game = *started;
-    game.close();
-    const auto status = game.waitForExit(10s);
-    ASSERT_TRUE(status) << "the program did not end";
-    EXPECT_EQ(*status, 0);
-}
-
-TEST(Window, TerminatingTheProgramEndsItAsQuittingDoes) {
-    NEED_TOOLS();
-    const fs::path home = testing_support::freshFolder("window");
-    Xvfb x;
-    auto started = openGame(x, home);
-    ASSERT_TRUE(started);
-    WindowGame& game = *started;
-    kill(game.pid(), SIGTERM);
-    const auto status = game.waitForExit(10s);
-    ASSERT_TRUE(status) << "SIGTERM did not end the program";
-    EXPECT_EQ(*status, 0);
+    const struct {
+        const char* how;
+        void (*end)(WindowGame&);
+    } cases[] = {
+        {"the window closed", [](WindowGame& g) { g.close(); }},
+        {"SIGTERM", [](WindowGame& g) { kill(g.pid(), SIGTERM); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const fs::path home = testing_support::freshFolder("window");
+        Xvfb x;
+        auto started = openGame(x, home);
+        ASSERT_TRUE(started);
+        c.end(*started);
+        const auto status = started->waitForExit(10s);
+        ASSERT_TRUE(status) << "the program did not end";
+        EXPECT_EQ(*status, 0);
+    }
 }
 
 TEST(Window, TheConfigFileIsRead) {

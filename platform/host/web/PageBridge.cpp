@@ -24,6 +24,14 @@ EM_JS(void, jsStartAudio, (), { space4Page.audio.start(); });
 EM_JS(int, jsPauseWanted, (), { return space4Page.pauseWanted() ? 1 : 0; });
 EM_JS(void, jsAudioPaused, (int paused), { space4Page.audio.setPaused(paused != 0); });
 EM_JS(void, jsPersistDriveC, (), { space4Page.persistDriveC(); });
+// A sleep that a key can end: the timer and the wake-up race, whichever comes first resolves it.
+EM_ASYNC_JS(int, jsSleepOrWake, (unsigned ms), {
+    return await new Promise(resolve => {
+        const timer = setTimeout(() => { Module.space4Wake = null; resolve(0); }, ms);
+        Module.space4Wake = () => { clearTimeout(timer); Module.space4Wake = null; resolve(1); };
+    });
+});
+EM_JS(void, jsWake, (), { if (Module.space4Wake) Module.space4Wake(); });
 
 }  // namespace
 
@@ -47,5 +55,7 @@ void startAudio() { jsStartAudio(); }
 bool pauseWanted() { return jsPauseWanted() != 0; }
 void audioPaused(bool paused) { jsAudioPaused(paused ? 1 : 0); }
 void persistDriveC() { jsPersistDriveC(); }
+bool sleepOrWake(unsigned ms) { return jsSleepOrWake(ms) != 0; }
+void wake() { jsWake(); }
 
 }  // namespace platform::page

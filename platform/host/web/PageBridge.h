@@ -27,5 +27,9 @@ bool pauseWanted();
 void audioPaused(bool paused);
 // Copies drive C: into the browser's lasting storage.
 void persistDriveC();
+// Hands the thread to the browser for ms milliseconds, or until wake() is called from an event
+// handler meanwhile; true when woken early.
+bool sleepOrWake(unsigned ms);
+void wake();
 
 }  // namespace platform::page

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "platform/host/web/PageBridge.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,14 +21,15 @@ void WebClock::sleepUntil(Nanos t) {
     if (t > target_) target_ = t;
     for (Nanos ahead = target_ - wall(); ahead >= slice_; ahead = target_ - wall()) {
         if (beforeSleep_) beforeSleep_(wall());
-        yieldFor(std::min(ahead, slice_));
+        // A key ends the sleep: the game reads it at once, ahead of the wall as it is.
+        if (yieldFor(std::min(ahead, slice_))) break;
     }
 }
 
-void WebClock::yieldFor(Nanos duration) {
+bool WebClock::yieldFor(Nanos duration) {
     // Whole milliseconds: the browser's timers have no finer grain. Rounding down keeps the
     // clock from oversleeping; the remainder is slept with the next slice.
-    emscripten_sleep(unsigned(duration / kMillisecond));
+    return page::sleepOrWake(unsigned(duration / kMillisecond));
 }
 
 }  // namespace platform

@@ -15,9 +15,10 @@ namespace platform {
 
 class WebClock final : public Clock {
 public:
-    // While nothing is heard a wait may run further ahead (fewer wake-ups, less CPU); once the
-    // speaker plays, the game must hand in sound every few milliseconds.
-    static constexpr Nanos kQuietSlice = 33 * kMillisecond;
+    // While nothing is heard a wait may run further ahead (fewer wake-ups, less CPU: a key ends
+    // the sleep at once); once the speaker plays, the game must hand in sound every few
+    // milliseconds.
+    static constexpr Nanos kQuietSlice = 100 * kMillisecond;
     static constexpr Nanos kSoundSlice = 6 * kMillisecond;
 
     WebClock();
@@ -41,7 +42,7 @@ public:
 private:
     Nanos pageTime() const;                       // since construction
     Nanos wall() const { return pageTime() - skipped_; }  // less the time spent paused
-    void yieldFor(Nanos duration);
+    bool yieldFor(Nanos duration);  // true: a key ended it early
 
     double startMs_;
     Nanos skipped_ = 0;

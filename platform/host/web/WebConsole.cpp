@@ -71,6 +71,7 @@ void WebConsole::playerKey(const std::string& dosKey) {
         audioStarted_ = true;
         clock_.setSleepSlice(WebClock::kSoundSlice);
     }
+    page::wake();  // the game, asleep in a wait, reads the keyboard now
     if (script_) return;  // the script has the keyboard until it is used up
     typed_.push_back(dosKey);
 }

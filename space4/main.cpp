@@ -53,7 +53,7 @@ int outputFailed(const char* what, const std::string& path, const std::string& w
 // (a million steps) fits in it many times over, and a file such as /dev/zero never ends.
 constexpr size_t kLongestKeyScriptFile = size_t(16) << 20;
 
-// At most `most` bytes of the file into out; too long: false with `tooLong` set.
+// The file into out, up to one chunk past the limit; `tooLong` says whether it went past.
 bool readKeyScriptFile(const std::string& path, std::string& out, bool& tooLong) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -111,6 +111,18 @@ std::optional<platform::KeyScript> loadScriptFile(const std::string& path) {
         return std::nullopt;
     }
     return loadScript(std::move(text), path);
+}
+
+// The machine the options ask for; its sound goes to mixer (none: nowhere).
+platform::PcConfig machineFor(const platform::Options& options, bool soundHardware, platform::Mixer* mixer) {
+    platform::PcConfig config;
+    config.dataDir = options.dataDir;
+    config.driveC = options.driveC;
+    config.soundHardware = soundHardware;
+    config.mixer = mixer;
+    config.sbPort = options.sbPort;
+    config.sbIrq = options.sbIrq;
+    return config;
 }
 
 // A recording names the machine it was made on; a replay builds the same one.
@@ -218,13 +230,7 @@ int runHeadless(platform::Options options) {
         }
     }
 
-    platform::PcConfig config;
-    config.dataDir = options.dataDir;
-    config.driveC = options.driveC;
-    config.soundHardware = !options.nosound;
-    config.mixer = options.nosound ? nullptr : mixer.get();
-    config.sbPort = options.sbPort;
-    config.sbIrq = options.sbIrq;
+    platform::PcConfig config = machineFor(options, !options.nosound, options.nosound ? nullptr : mixer.get());
     applyFacts(loaded->facts(), options, config);
     platform::Console* host = &console;
     std::unique_ptr<platform::RecordingConsole> recorder;
@@ -307,13 +313,8 @@ int runWindowed(platform::Options options) {
     console = std::make_unique<NoDisplayConsole>();
 #endif
 
-    platform::PcConfig config;
-    config.dataDir = options.dataDir;
-    config.driveC = options.driveC;
-    config.soundHardware = mixer != nullptr;
-    config.mixer = options.nosound ? nullptr : mixer.get();
-    config.sbPort = options.sbPort;
-    config.sbIrq = options.sbIrq;
+    // No audio device (or --nosound): no sound card in the machine.
+    platform::PcConfig config = machineFor(options, mixer != nullptr, mixer.get());
     platform::Console* host = console.get();
     std::unique_ptr<platform::ReplayConsole> replayer;
     if (replay) {

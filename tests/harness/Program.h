@@ -2,6 +2,7 @@
 // The built program, launched as a player or a script would launch it: its exit status, what it
 // wrote, and (headless) its trace and final state, read back from a fresh folder.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ struct LaunchOptions {
     std::filesystem::path folder;     // where the outputs go; empty: a fresh folder
     std::vector<std::string> unsetEnv;
     std::vector<std::string> setEnv;  // NAME=VALUE
+    size_t stackKiB = 0;              // the stack limit it starts with (as `ulimit -s`); 0: ours
 };
 
 struct ProgramRun {
@@ -75,6 +77,10 @@ inline ProgramRun launchProgram(std::vector<std::string> args, LaunchOptions o =
         ::dup2(errFd, 2);
         for (const auto& name : o.unsetEnv) ::unsetenv(name.c_str());
         for (const auto& pair : o.setEnv) ::putenv(const_cast<char*>(pair.c_str()));
+        if (o.stackKiB) {
+            const rlimit stack{rlim_t(o.stackKiB) * 1024, rlim_t(o.stackKiB) * 1024};
+            ::setrlimit(RLIMIT_STACK, &stack);  // the program's main thread gets it at exec
+        }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

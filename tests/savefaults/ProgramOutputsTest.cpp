@@ -2,72 +2,63 @@
 // be written whole is said and fails the run; a key script file that never ends or holds a
 // monstrous token gives one short error; and a whole game plays on a small stack.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <fstream>
-#include <sstream>
 
-#include "../harness/TempFolder.h"
+#include "../harness/Program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int status = -1;  // the exit status; -1 when ended by a signal
-    std::string errors;
-};
+using testing_support::launchProgram;
+using testing_support::ProgramRun;
 
-ProgramRun launch(const std::string& args, const std::string& shellPrefix = "") {
-    const fs::path dir = testing_support::freshFolder("program");
-    const fs::path err = dir / "stderr.txt";
-    const std::string command = shellPrefix + std::string(SPACE4_BINARY) + " --headless --drive-c " +
-                                (dir / "c").string() + " " + args + " > /dev/null 2> " + err.string();
-    const int raw = std::system(("sh -c '" + command + "'").c_str());
-    ProgramRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(err);
-    std::stringstream s;
-    s << in.rdbuf();
-    r.errors = s.str();
-    return r;
+// The program headless, with the options as a user would type them; its own trace and state are
+// left to what the options say.
+ProgramRun launch(std::vector<std::string> args, testing_support::LaunchOptions o = {}) {
+    args.insert(args.begin(), "--headless");
+    o.headless = false;
+    return launchProgram(std::move(args), o);
 }
 
-const char* const kShortGame = "--seed 3 --keys \"<space*4> <right*20> <esc> y\"";
+const std::vector<std::string> kShortGame = {"--seed", "3", "--keys", "<space*4> <right*20> <esc> y"};
 
 TEST(ProgramOutputs, AnOutputToAFullDiskIsSaidAndFailsTheRun) {
     const struct {
         const char* option;
         const char* said;
     } cases[] = {
-        {"--trace /dev/full", "cannot write the trace to /dev/full: No space left on device"},
-        {"--state /dev/full", "cannot write the state to /dev/full: No space left on device"},
-        {"--screenshot /dev/full", "cannot write the screenshot /dev/full"},
-        {"--audio-out /dev/full", "cannot write audio to /dev/full: No space left on device"},
+        {"--trace", "cannot write the trace to /dev/full: No space left on device"},
+        {"--state", "cannot write the state to /dev/full: No space left on device"},
+        {"--screenshot", "cannot write the screenshot /dev/full"},
+        {"--audio-out", "cannot write audio to /dev/full: No space left on device"},
     };
     ASSERT_EQ(launch(kShortGame).status, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
-        const ProgramRun r = launch(std::string(kShortGame) + " " + c.option);
+        auto args = kShortGame;
+        args.insert(args.end(), {c.option, "/dev/full"});
+        const ProgramRun r = launch(args);
         EXPECT_NE(r.status, 0);
-        EXPECT_NE(r.errors.find(c.said), std::string::npos) << r.errors;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     }
 }
 
 TEST(ProgramOutputs, AKeyScriptFileThatNeverEndsIsRefused) {
-    const ProgramRun r = launch("--keys-file /dev/zero");
+    const ProgramRun r = launch({"--keys-file", "/dev/zero"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.errors.find("the key script /dev/zero is longer than 16 MiB"), std::string::npos) << r.errors;
+    EXPECT_NE(r.err.find("the key script /dev/zero is longer than 16 MiB"), std::string::npos) << r.err;
 }
 
 TEST(ProgramOutputs, ABadTokenIsShownCutShort) {
     const fs::path script = testing_support::freshFolder("token") / "keys.txt";
     std::ofstream(script) << "a <" << std::string(1'000'000, 'x') << "\n";
-    const ProgramRun r = launch("--keys-file " + script.string());
+    const ProgramRun r = launch({"--keys-file", script.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_LT(r.errors.size(), 200u) << r.errors.substr(0, 200);
-    EXPECT_NE(r.errors.find("'<xxxxxxx"), std::string::npos) << r.errors;
-    EXPECT_NE(r.errors.find("(1000001 characters)"), std::string::npos) << r.errors;
+    EXPECT_LT(r.err.size(), 200u) << r.err.substr(0, 200);
+    EXPECT_NE(r.err.find("'<xxxxxxx"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("(1000001 characters)"), std::string::npos) << r.err;
 }
 
 // Launch, the introduction, a long flight with many encounters and fights, the ship lost, the
@@ -80,9 +71,11 @@ TEST(ProgramOutputs, AWholeGamePlaysOnA256KiBStack) {
     keys += " y y a a a a <right*3> <esc> y";
     std::ofstream(dir / "keys.txt") << keys;
     const fs::path trace = dir / "trace.txt";
-    const ProgramRun r = launch("--seed 5 --keys-file " + (dir / "keys.txt").string() + " --trace " + trace.string(),
-                         "ulimit -s 256 && ");
-    EXPECT_EQ(r.status, 0) << r.errors;
+    testing_support::LaunchOptions small;
+    small.stackKiB = 256;
+    const ProgramRun r =
+        launch({"--seed", "5", "--keys-file", (dir / "keys.txt").string(), "--trace", trace.string()}, small);
+    EXPECT_EQ(r.status, 0) << r.err;
     std::ifstream in(trace);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);

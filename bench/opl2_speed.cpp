@@ -8,6 +8,9 @@
 //   nine channels: at least twice as fast as MAME's fmopl;
 //   every stream that sounds: at least ten times as fast as Nuked OPL3 (in OPL2 mode);
 //   silence: at least as fast as the faster of Ken Silverman's and Woody's.
+// Then the game's tunes once more through the whole mixer (chip, DAC channel, output stage), as
+// the audio thread asks for them, in ns per output sample. With --mixer-only only that line is
+// measured, so that two builds can be compared run against run (bench/opl2_speed_paired.sh).
 #include <adplug/emuopl.h>
 #include <adplug/kemuopl.h>
 #include <adplug/nemuopl.h>
@@ -24,6 +27,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fmaccess/FmAccess.h"
@@ -238,6 +242,34 @@ std::vector<Contender> contenders() {
     return c;
 }
 
+// Seconds to play the stream through a fresh mixer. Each change is handed in, stamped with its
+// machine time, a little before the block that plays it, as the game thread runs ahead of the
+// audio thread; blocks are the resampler's 256 frames.
+struct MixerRun {
+    double seconds;
+    uint64_t hash;  // of every output sample: two builds that agree on it sound alike
+};
+
+MixerRun timeMixerRun(const Stream& stream) {
+    constexpr size_t kAudioBlock = 256;
+    platform::Mixer mixer;
+    std::vector<int16_t> buf(kAudioBlock);
+    auto stamp = [](int64_t sample) { return platform::Nanos(sample * platform::kSecond / kRate); };
+    auto start = std::chrono::steady_clock::now();
+    size_t next = 0;
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (int64_t pos = 0; pos < stream.samples; pos += int64_t(kAudioBlock)) {
+        while (next < stream.writes.size() && stream.writes[next].sample < pos + 2 * int64_t(kAudioBlock)) {
+            const RegWrite& w = stream.writes[next++];
+            mixer.oplWrite(stamp(w.sample), w.reg, w.value);
+        }
+        mixer.render(buf.data(), kAudioBlock);
+        for (int16_t v : buf) hash = (hash ^ uint16_t(v)) * 1099511628211ull;
+    }
+    auto end = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(end - start).count(), hash};
+}
+
 enum Index { kOurs, kNuked, kMame, kKen, kWoody, kContenders };
 
 struct Spread {
@@ -251,7 +283,24 @@ Spread spreadOf(std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+// The game's tunes through chip and mixer: the median of the runs, in ns per output sample.
+void reportMixer(const Stream& tunes) {
+    std::vector<double> runs;
+    uint64_t hash = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        MixerRun r = timeMixerRun(tunes);
+        runs.push_back(r.seconds);
+        hash = r.hash;
+    }
+    std::printf("game tunes, chip + mixer: %.2f ns per sample (output %016llx)\n",
+                spreadOf(runs).median / double(tunes.samples) * 1e9, (unsigned long long)hash);
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "--mixer-only") {
+        reportMixer(gameTunes());
+        return 0;
+    }
     const int64_t minute = 60LL * kRate;
     std::vector<Stream> streams = {eighthNotes("nine channels", false, minute / 2),
                                    eighthNotes("rhythm", true, minute / 2), sustainedNotes(minute / 2),
@@ -304,6 +353,8 @@ int main() {
         if (st.name == "nine channels")
             goal(ratio[kMame].median >= 2, "against MAME fmopl", ratio[kMame].median, 2);
     }
+    const Stream& tunes = streams[3];
+    reportMixer(tunes);
     std::printf("%s\n", ok ? "every goal met" : "a goal was missed");
     return ok ? 0 : 1;
 }

@@ -17,6 +17,9 @@ constexpr float kCouplingPole = 0.999369f;
 // Below this the coupling's memory is taken as settled, so that silence never decays into
 // denormal floats.
 constexpr float kCouplingFloor = 1e-3f;
+// Below this the DAC filter's memory is taken as settled once the DAC is silent: left alone it
+// would decay into the smallest denormal float and stay there.
+constexpr float kDacFloor = 1e-3f;
 // The chip renders in runs between the changes; a run is at most this long.
 constexpr size_t kRunFrames = 512;
 }  // namespace
@@ -66,7 +69,7 @@ void Mixer::apply(const Event& e) {
     }
 }
 
-int16_t Mixer::dacSample(Nanos t) {
+int16_t Mixer::dacInput(Nanos t) {
     while (!voices_.empty()) {
         const Voice& v = voices_.front();
         if (t < v.start) return 0;
@@ -117,12 +120,12 @@ void Mixer::render(int16_t* out, size_t frames) {
                 run = size_t(std::min<uint64_t>(run, firstSampleAtOrAfter(pending_.front().time) - rendered_));
         }
         opl_.generate(fm, run);
-        for (size_t i = 0; i < run; ++i) {
-            // The sample's time is needed only while the DAC plays (it costs a 128-bit division).
-            float dacInput = voices_.empty() ? 0.0f : float(dacSample(timeOfSample(rendered_ + i)));
-            dacStage1_ += kDacPole * (dacInput - dacStage1_);
-            dacStage2_ += kDacPole * (dacStage1_ - dacStage2_);
-            out[i] = couple(fm[i] + int(dacStage2_));
+        if (dacSilent()) {
+            couple(out, fm, run);
+        } else {
+            int32_t mixed[kRunFrames];
+            for (size_t i = 0; i < run; ++i) mixed[i] = fm[i] + dacSample(rendered_ + i);
+            couple(out, mixed, run);
         }
         rendered_ += run;
         out += run;
@@ -130,11 +133,34 @@ void Mixer::render(int16_t* out, size_t frames) {
     }
 }
 
-int16_t Mixer::couple(int mixed) {
-    coupling_ = kCouplingPole * (coupling_ + float(mixed - couplingInput_));
-    couplingInput_ = mixed;
-    if (std::abs(coupling_) < kCouplingFloor) coupling_ = 0;
-    return int16_t(std::clamp(int(coupling_), -32768, 32767));
+// Whether the DAC's channel adds nothing: no transfer queued and its filter at rest, which it
+// then stays at.
+bool Mixer::dacSilent() const { return voices_.empty() && dacStage1_ == 0 && dacStage2_ == 0; }
+
+// The DAC's share of output sample n, through the card's two-pole filter.
+int Mixer::dacSample(uint64_t n) {
+    // The sample's time is needed only while the DAC plays (it costs a 128-bit division).
+    const float input = voices_.empty() ? 0.0f : float(dacInput(timeOfSample(n)));
+    dacStage1_ += kDacPole * (input - dacStage1_);
+    dacStage2_ += kDacPole * (dacStage1_ - dacStage2_);
+    if (voices_.empty() && std::abs(dacStage1_) < kDacFloor && std::abs(dacStage2_) < kDacFloor)
+        dacStage1_ = dacStage2_ = 0;
+    return int(dacStage2_);
+}
+
+// The AC-coupled output stage over a run of mixed samples.
+template <class Sample>
+void Mixer::couple(int16_t* out, const Sample* mixed, size_t n) {
+    float coupling = coupling_;
+    int input = couplingInput_;
+    for (size_t i = 0; i < n; ++i) {
+        coupling = kCouplingPole * (coupling + float(mixed[i] - input));
+        input = mixed[i];
+        if (std::abs(coupling) < kCouplingFloor) coupling = 0;
+        out[i] = int16_t(std::clamp(int(coupling), -32768, 32767));
+    }
+    coupling_ = coupling;
+    couplingInput_ = input;
 }
 
 void Mixer::renderUntil(Nanos t, std::vector<int16_t>& out) {

@@ -64,9 +64,12 @@ private:
     };
     void push(Event e);
     void apply(const Event& e);
-    int16_t dacSample(Nanos t);
+    int16_t dacInput(Nanos t);
+    int dacSample(uint64_t n);
+    bool dacSilent() const;
     uint64_t firstSampleAtOrAfter(Nanos t) const;
-    int16_t couple(int mixed);  // the AC-coupled output stage
+    template <class Sample>
+    void couple(int16_t* out, const Sample* mixed, size_t n);  // the AC-coupled output stage
 
     OplTap oplTap_;
     mutable std::mutex mutex_;

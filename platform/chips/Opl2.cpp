@@ -329,6 +329,9 @@ namespace {
 
 inline int limitAttenuation(int att) { return att > opl2::kEnvelopeMax ? opl2::kEnvelopeMax : att; }
 
+// Lanes rendered together: as many as keep their state in registers.
+constexpr size_t kGroupLanes = 2;
+
 // Samples from counter on until the envelope has work again: its slots fall on multiples of
 // stepMask + 1. A held envelope (mask all ones) has none within any segment.
 inline size_t samplesUntilDue(uint32_t stepMask, uint32_t counter) {
@@ -341,21 +344,29 @@ inline size_t samplesUntilDue(uint32_t stepMask, uint32_t counter) {
 // modulator feeds itself back by the sum of its last two outputs shifted right by 9 − FB
 // (feedbackMask 0 when FB is 0), and then either modulates the carrier's phase (modulation all
 // ones) or, with connection 1, sounds beside it (beside all ones). The bass drum is such a pair
-// counted twice (outShift 1), but with connection 1 only its carrier sounds.
-struct Opl2::Lane {
+// counted twice (outScale 2), but with connection 1 only its carrier sounds.
+//
+// The 19-bit phases and their steps are kept in the top bits of a 32-bit word, so that they wrap
+// by themselves, and each operator's attenuation is folded into its row of the exponent table.
+struct Opl2Lane {
     const uint16_t* mWave;
     const uint16_t* cWave;
+    const int16_t* mExp;
+    const int16_t* cExp;
     uint32_t mStep, cStep;
     uint32_t mPhase, cPhase;
-    int mAtt, cAtt;
     int h0, h1;
     int feedbackShift, feedbackMask;
     uint32_t modulation;
-    int beside, outShift;
+    int beside, outScale;
     int mLevel, cLevel;
     int channel;
     bool last;  // both envelopes ran out at this sample: it is the channel's last
 };
+
+namespace {
+constexpr int kPhaseShift = 32 - 19;  // the 19-bit accumulator at the top of a 32-bit word
+}  // namespace
 
 Opl2::Lane Opl2::makeLane(int channel, bool bassDrum) {
     Channel& ch = channels_[size_t(channel)];
@@ -363,56 +374,58 @@ Opl2::Lane Opl2::makeLane(int channel, bool bassDrum) {
     Operator& c = op(channel, 1);
     const int mLevel = segmentLevel(m), cLevel = segmentLevel(c);
     const bool fm = !ch.additive;
-    return Lane{m.wave, c.wave, segmentStep(m, ch), segmentStep(c, ch), m.phase, c.phase,
-                limitAttenuation(m.env.level() + mLevel), limitAttenuation(c.env.level() + cLevel),
-                ch.history[0], ch.history[1], 9 - ch.feedback, ch.feedback ? -1 : 0,
-                fm ? ~0u : 0u, (!fm && !bassDrum) ? -1 : 0, bassDrum ? 1 : 0, mLevel, cLevel,
-                channel, false};
+    return Lane{m.wave, c.wave, attenuated(m.env.level() + mLevel), attenuated(c.env.level() + cLevel),
+                segmentStep(m, ch) << kPhaseShift, segmentStep(c, ch) << kPhaseShift,
+                m.phase << kPhaseShift, c.phase << kPhaseShift, ch.history[0], ch.history[1],
+                9 - ch.feedback, ch.feedback ? -1 : 0, fm ? ~0u : 0u, (!fm && !bassDrum) ? -1 : 0,
+                bassDrum ? 2 : 1, mLevel, cLevel, channel, false};
 }
 
 void Opl2::storeLane(const Lane& l) {
     Channel& ch = channels_[size_t(l.channel)];
-    op(l.channel, 0).phase = l.mPhase;
-    op(l.channel, 1).phase = l.cPhase;
+    op(l.channel, 0).phase = l.mPhase >> kPhaseShift;
+    op(l.channel, 1).phase = l.cPhase >> kPhaseShift;
     ch.history[0] = int16_t(l.h0);
     ch.history[1] = int16_t(l.h1);
 }
 
-// Samples from..to-1 of every lane, none of whose envelopes step meanwhile. The lanes are
-// worked sample by sample, so that the feedback chains of different channels overlap.
-void Opl2::renderLanes(Lane* lanes, size_t count, int32_t* __restrict acc, size_t from, size_t to) {
-    const int16_t* const exp = exp_;
-    for (size_t i = from; i < to; ++i) {
-        int sum = 0;
-        for (size_t j = 0; j < count; ++j) {
-            Lane& l = lanes[j];
-            const uint32_t pm = l.mPhase >> 9, pc = l.cPhase >> 9;
-            l.mPhase = (l.mPhase + l.mStep) & 0x7FFFF;
-            l.cPhase = (l.cPhase + l.cStep) & 0x7FFFF;
-            const int fb = ((l.h0 + l.h1) >> l.feedbackShift) & l.feedbackMask;
-            const int mod = opl2::operatorOutput(exp, l.mWave, pm + uint32_t(fb), l.mAtt);
-            l.h1 = l.h0;
-            l.h0 = mod;
-            const int car = opl2::operatorOutput(exp, l.cWave, pc + (uint32_t(mod) & l.modulation), l.cAtt);
-            sum += (car + (mod & l.beside)) << l.outShift;
-        }
-        acc[i] += sum;
-    }
+// The exponent table's row for an attenuation: exp[wave + 8 · att], att limited to 9 bits.
+const int16_t* Opl2::attenuated(int att) const { return exp_ + 8 * limitAttenuation(att); }
+
+namespace {
+
+// The next sample of one lane: its carrier, and its modulator where that sounds beside it.
+[[gnu::always_inline]] inline int laneSample(Opl2Lane& l) {
+    const uint32_t pm = l.mPhase >> 22, pc = l.cPhase >> 22;
+    l.mPhase += l.mStep;
+    l.cPhase += l.cStep;
+    const int fb = ((l.h0 + l.h1) >> l.feedbackShift) & l.feedbackMask;
+    const int mod = l.mExp[l.mWave[(pm + uint32_t(fb)) & 1023]];
+    l.h1 = l.h0;
+    l.h0 = mod;
+    const int car = l.cExp[l.cWave[(pc + (uint32_t(mod) & l.modulation)) & 1023]];
+    return (car + (mod & l.beside)) * l.outScale;
 }
 
-// The channels that sound as operator pairs, over one segment, added into acc: in stretches
-// between the samples where any of their envelopes steps.
-void Opl2::renderPairs(int32_t* acc, size_t len) {
-    Lane lanes[9];
-    size_t count = 0;
-    const int melodic = rhythm_ ? 6 : 9;
-    for (int c = 0; c < (rhythm_ ? 7 : 9); ++c) {
-        if (op(c, 0).env.stage() == Stage::Off && op(c, 1).env.stage() == Stage::Off) {
-            channels_[size_t(c)].history[0] = channels_[size_t(c)].history[1] = 0;
-            continue;
-        }
-        lanes[count++] = makeLane(c, c >= melodic);
+}  // namespace
+
+// Samples from..to-1 of one or two lanes, none of whose envelopes step meanwhile, added into
+// acc. Two lanes still fit in registers; worked sample by sample, their feedback chains overlap.
+void Opl2::renderLanes(Lane* lanes, size_t count, int32_t* __restrict acc, size_t from, size_t to) {
+    Lane a = lanes[0];
+    if (count == 1) {
+        for (size_t i = from; i < to; ++i) acc[i] += laneSample(a);
+    } else {
+        Lane b = lanes[1];
+        for (size_t i = from; i < to; ++i) acc[i] += laneSample(a) + laneSample(b);
+        lanes[1] = b;
     }
+    lanes[0] = a;
+}
+
+// Up to kGroupLanes lanes over one segment, in stretches between the samples where any of their
+// envelopes steps. A lane whose envelopes both run out leaves the group after that sample.
+void Opl2::renderGroup(Lane* lanes, size_t count, int32_t* acc, size_t len) {
     for (size_t i = 0; i < len && count > 0;) {
         const uint32_t counter = segmentStart_ + uint32_t(i);
         size_t until = kMaxSegment;
@@ -424,12 +437,12 @@ void Opl2::renderPairs(int32_t* acc, size_t len) {
             bool stepped = false;
             if (m.env.due(counter)) {
                 m.env.step(counter);
-                l.mAtt = limitAttenuation(m.env.level() + l.mLevel);
+                l.mExp = attenuated(m.env.level() + l.mLevel);
                 stepped = true;
             }
             if (c.env.due(counter)) {
                 c.env.step(counter);
-                l.cAtt = limitAttenuation(c.env.level() + l.cLevel);
+                l.cExp = attenuated(c.env.level() + l.cLevel);
                 stepped = true;
             }
             // Once both envelopes have run out, this sample is the channel's last: it falls
@@ -456,6 +469,23 @@ void Opl2::renderPairs(int32_t* acc, size_t len) {
         i = end;
     }
     for (size_t j = 0; j < count; ++j) storeLane(lanes[j]);
+}
+
+// The channels that sound as operator pairs, over one segment, added into acc, a few at a
+// time: the envelopes of each group alone cut its stretches short.
+void Opl2::renderPairs(int32_t* acc, size_t len) {
+    Lane lanes[9];
+    size_t count = 0;
+    const int melodic = rhythm_ ? 6 : 9;
+    for (int c = 0; c < (rhythm_ ? 7 : 9); ++c) {
+        if (op(c, 0).env.stage() == Stage::Off && op(c, 1).env.stage() == Stage::Off) {
+            channels_[size_t(c)].history[0] = channels_[size_t(c)].history[1] = 0;
+            continue;
+        }
+        lanes[count++] = makeLane(c, c >= melodic);
+    }
+    for (size_t j = 0; j < count; j += kGroupLanes)
+        renderGroup(lanes + j, std::min(kGroupLanes, count - j), acc, len);
 }
 
 // Hi-hat, snare, tom-tom and cymbal over one segment, each counted twice, in stretches between

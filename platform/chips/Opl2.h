@@ -14,6 +14,8 @@
 
 namespace chips {
 
+struct Opl2Lane;  // a sounding channel while a segment renders (Opl2.cpp)
+
 class Opl2 {
 public:
     static constexpr uint32_t kMasterClock = 3'579'545;  // Hz
@@ -60,10 +62,12 @@ private:
     int vibratoOffset(int fnum) const;
     uint32_t segmentStep(const opl2::Operator& o, const Channel& ch) const;
     int segmentLevel(const opl2::Operator& o) const;
-    struct Lane;
+    using Lane = Opl2Lane;
     Lane makeLane(int channel, bool bassDrum);
     void storeLane(const Lane& lane);
+    const int16_t* attenuated(int att) const;
     void renderLanes(Lane* lanes, size_t count, int32_t* acc, size_t from, size_t to);
+    void renderGroup(Lane* lanes, size_t count, int32_t* acc, size_t len);
     void renderPairs(int32_t* acc, size_t len);
     void renderPercussion(int32_t* acc, size_t len);
 

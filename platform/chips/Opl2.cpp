@@ -1,6 +1,7 @@
 #include "platform/chips/Opl2.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace chips {
 
@@ -330,7 +331,7 @@ namespace {
 inline int limitAttenuation(int att) { return att > opl2::kEnvelopeMax ? opl2::kEnvelopeMax : att; }
 
 // Lanes rendered together: as many as keep their state in registers.
-constexpr size_t kGroupLanes = 2;
+constexpr size_t kGroupLanes = 3;
 
 // Samples from counter on until the envelope has work again: its slots fall on multiples of
 // stepMask + 1. A held envelope (mask all ones) has none within any segment.
@@ -394,7 +395,9 @@ const int16_t* Opl2::attenuated(int att) const { return exp_ + 8 * limitAttenuat
 
 namespace {
 
-// The next sample of one lane: its carrier, and its modulator where that sounds beside it.
+// The next sample of one lane: its carrier, and its modulator where that sounds beside it. A
+// plain lane is a melodic channel whose modulator only modulates.
+template <bool Plain>
 [[gnu::always_inline]] inline int laneSample(Opl2Lane& l) {
     const uint32_t pm = l.mPhase >> 22, pc = l.cPhase >> 22;
     l.mPhase += l.mStep;
@@ -403,24 +406,41 @@ namespace {
     const int mod = l.mExp[l.mWave[(pm + uint32_t(fb)) & 1023]];
     l.h1 = l.h0;
     l.h0 = mod;
+    if constexpr (Plain) return l.cExp[l.cWave[(pc + uint32_t(mod)) & 1023]];
     const int car = l.cExp[l.cWave[(pc + (uint32_t(mod) & l.modulation)) & 1023]];
     return (car + (mod & l.beside)) * l.outScale;
 }
 
-}  // namespace
+bool isPlain(const Opl2Lane& l) { return l.modulation == ~0u && l.outScale == 1; }
 
-// Samples from..to-1 of one or two lanes, none of whose envelopes step meanwhile, added into
-// acc. Two lanes still fit in registers; worked sample by sample, their feedback chains overlap.
-void Opl2::renderLanes(Lane* lanes, size_t count, int32_t* __restrict acc, size_t from, size_t to) {
-    Lane a = lanes[0];
+// Samples from..to-1 of up to three lanes, added into acc. So few lanes stay in registers, and
+// worked sample by sample their feedback chains overlap.
+template <bool Plain>
+void renderFew(Opl2Lane* lanes, size_t count, int32_t* __restrict acc, size_t from, size_t to) {
+    Opl2Lane a = lanes[0];
     if (count == 1) {
-        for (size_t i = from; i < to; ++i) acc[i] += laneSample(a);
-    } else {
-        Lane b = lanes[1];
-        for (size_t i = from; i < to; ++i) acc[i] += laneSample(a) + laneSample(b);
+        for (size_t i = from; i < to; ++i) acc[i] += laneSample<Plain>(a);
+    } else if (count == 2) {
+        Opl2Lane b = lanes[1];
+        for (size_t i = from; i < to; ++i) acc[i] += laneSample<Plain>(a) + laneSample<Plain>(b);
         lanes[1] = b;
+    } else {
+        Opl2Lane b = lanes[1], c = lanes[2];
+        for (size_t i = from; i < to; ++i)
+            acc[i] += laneSample<Plain>(a) + laneSample<Plain>(b) + laneSample<Plain>(c);
+        lanes[1] = b;
+        lanes[2] = c;
     }
     lanes[0] = a;
+}
+
+}  // namespace
+
+// Samples from..to-1 of a group of lanes, none of whose envelopes step meanwhile.
+void Opl2::renderLanes(Lane* lanes, size_t count, int32_t* acc, size_t from, size_t to) {
+    static_assert(kGroupLanes <= 3);
+    if (std::all_of(lanes, lanes + count, isPlain)) renderFew<true>(lanes, count, acc, from, to);
+    else renderFew<false>(lanes, count, acc, from, to);
 }
 
 // Up to kGroupLanes lanes over one segment, in stretches between the samples where any of their
@@ -484,70 +504,101 @@ void Opl2::renderPairs(int32_t* acc, size_t len) {
         }
         lanes[count++] = makeLane(c, c >= melodic);
     }
+    // Plain lanes first, so that they group with each other.
+    std::partition(lanes, lanes + count, isPlain);
     for (size_t j = 0; j < count; j += kGroupLanes)
         renderGroup(lanes + j, std::min(kGroupLanes, count - j), acc, len);
 }
 
-// Hi-hat, snare, tom-tom and cymbal over one segment, each counted twice, in stretches between
-// the samples where any of their envelopes steps. They have no modulation input; hi-hat, snare
-// and cymbal take their phase from bits of the hi-hat's and the cymbal's phase generators and
-// the noise, so those generators run even while silent.
-void Opl2::renderPercussion(int32_t* __restrict acc, size_t len) {
-    Operator* const drums[4] = {&op(7, 0), &op(7, 1), &op(8, 0), &op(8, 1)};  // hh sd tt cy
-    const Channel* const channelOf[4] = {&channels_[7], &channels_[7], &channels_[8], &channels_[8]};
-    uint32_t step[4], phase[4];
-    int level[4], att[4], mask[4];
-    for (int d = 0; d < 4; ++d) {
-        step[d] = segmentStep(*drums[d], *channelOf[d]);
-        phase[d] = drums[d]->phase;
-        level[d] = segmentLevel(*drums[d]);
-        att[d] = limitAttenuation(drums[d]->env.level() + level[d]);
+namespace {
+
+// The four drums while a segment renders: hi-hat, snare, tom-tom, cymbal.
+struct Drums {
+    uint32_t phase[4], step[4];
+    const uint16_t* wave[4];
+    const int16_t* exp[4];  // each drum's row of the exponent table, at its attenuation
+    uint32_t noise;
+};
+
+// Samples from..to-1 of the drums whose bits are set in Live (1 hi-hat, 2 snare, 4 tom-tom,
+// 8 cymbal), none of whose envelopes step meanwhile, each counted twice, added into acc. The
+// phase generators and the noise run on for all of them.
+template <unsigned Live>
+void renderDrums(Drums& drums, int32_t* __restrict acc, size_t from, size_t to) {
+    Drums d = drums;
+    if constexpr (Live == 0) {
+        for (int k = 0; k < 4; ++k) d.phase[k] = (d.phase[k] + uint32_t(to - from) * d.step[k]) & 0x7FFFF;
+        for (size_t i = from; i < to; ++i) d.noise = noiseStep9(noiseStep9(d.noise));
+        drums = d;
+        return;
     }
-    const uint16_t* const hhWave = drums[0]->wave;
-    const uint16_t* const sdWave = drums[1]->wave;
-    const uint16_t* const ttWave = drums[2]->wave;
-    const uint16_t* const cyWave = drums[3]->wave;
-    const int16_t* const exp = exp_;
-    uint32_t noise = noise_;
+    for (size_t i = from; i < to; ++i) {
+        const uint32_t h = d.phase[0] >> 9, t = d.phase[3] >> 9, tom = d.phase[2] >> 9;
+        for (int k = 0; k < 4; ++k) d.phase[k] = (d.phase[k] + d.step[k]) & 0x7FFFF;
+        const uint32_t hhNoise = bit(d.noise, kHiHatNoiseBit), sdNoise = bit(d.noise, kSnareNoiseBit);
+        d.noise = noiseStep9(noiseStep9(d.noise));
+
+        // Sources disagree on the middle term; h3 alone (not h3 ⊕ t5) is what the die-level
+        // models and the measured chips show, and it gives the cymbal its brighter, denser
+        // spectrum.
+        const uint32_t x = (bit(h, 2) ^ bit(h, 7)) | bit(h, 3) | (bit(t, 3) ^ bit(t, 5));
+        int out = 0;
+        if constexpr ((Live & 1) != 0) out += d.exp[0][d.wave[0][(x << 9) | ((x ^ hhNoise) ? 0xD0 : 0x34)]];
+        if constexpr ((Live & 2) != 0) out += d.exp[1][d.wave[1][(bit(h, 8) << 9) | ((bit(h, 8) ^ sdNoise) << 8)]];
+        if constexpr ((Live & 4) != 0) out += d.exp[2][d.wave[2][tom & 1023]];
+        if constexpr ((Live & 8) != 0) out += d.exp[3][d.wave[3][(x << 9) | 0x100]];
+        acc[i] += 2 * out;
+    }
+    drums = d;
+}
+
+using DrumStretch = void (*)(Drums&, int32_t*, size_t, size_t);
+
+template <size_t... Live>
+constexpr std::array<DrumStretch, sizeof...(Live)> drumStretches(std::index_sequence<Live...>) {
+    return {&renderDrums<unsigned(Live)>...};
+}
+constexpr auto DrumStretchTable = drumStretches(std::make_index_sequence<16>());
+
+}  // namespace
+
+// Hi-hat, snare, tom-tom and cymbal over one segment, in stretches between the samples where any
+// of their envelopes steps. They have no modulation input; hi-hat, snare and cymbal take their
+// phase from bits of the hi-hat's and the cymbal's phase generators and the noise, so those
+// generators run even while silent.
+void Opl2::renderPercussion(int32_t* acc, size_t len) {
+    Operator* const ops[4] = {&op(7, 0), &op(7, 1), &op(8, 0), &op(8, 1)};
+    const Channel* const channelOf[4] = {&channels_[7], &channels_[7], &channels_[8], &channels_[8]};
+    Drums drums;
+    int level[4];
+    for (int k = 0; k < 4; ++k) {
+        drums.step[k] = segmentStep(*ops[k], *channelOf[k]);
+        drums.phase[k] = ops[k]->phase;
+        drums.wave[k] = ops[k]->wave;
+        level[k] = segmentLevel(*ops[k]);
+        drums.exp[k] = attenuated(ops[k]->env.level() + level[k]);
+    }
+    drums.noise = noise_;
     for (size_t i = 0; i < len;) {
         const uint32_t counter = segmentStart_ + uint32_t(i);
         size_t until = kMaxSegment;
-        for (int d = 0; d < 4; ++d) {
-            opl2::Envelope& env = drums[d]->env;
-            if (env.stage() == Stage::Off) {
-                mask[d] = 0;
-                continue;
-            }
+        unsigned live = 0;
+        for (int k = 0; k < 4; ++k) {
+            opl2::Envelope& env = ops[k]->env;
+            if (env.stage() == Stage::Off) continue;
             if (env.due(counter)) {
                 env.step(counter);
-                att[d] = limitAttenuation(env.level() + level[d]);
+                drums.exp[k] = attenuated(env.level() + level[k]);
             }
-            mask[d] = env.stage() == Stage::Off ? 0 : -1;
+            if (env.stage() != Stage::Off) live |= 1u << k;
             until = std::min(until, samplesUntilDue(env.stepMask(), counter + 1));
         }
         const size_t end = std::min(len, i + 1 + until);
-        for (; i < end; ++i) {
-            const uint32_t h = phase[0] >> 9, t = phase[3] >> 9, tom = phase[2] >> 9;
-            for (int d = 0; d < 4; ++d) phase[d] = (phase[d] + step[d]) & 0x7FFFF;
-            const uint32_t hhNoise = bit(noise, kHiHatNoiseBit), sdNoise = bit(noise, kSnareNoiseBit);
-            noise = noiseStep9(noiseStep9(noise));
-
-            // Sources disagree on the middle term; h3 alone (not h3 ⊕ t5) is what the die-level
-            // models and the measured chips show, and it gives the cymbal its brighter, denser
-            // spectrum.
-            const uint32_t x = (bit(h, 2) ^ bit(h, 7)) | bit(h, 3) | (bit(t, 3) ^ bit(t, 5));
-            const uint32_t hhPhase = (x << 9) | ((x ^ hhNoise) ? 0xD0 : 0x34);
-            const uint32_t sdPhase = (bit(h, 8) << 9) | ((bit(h, 8) ^ sdNoise) << 8);
-            const uint32_t cyPhase = (x << 9) | 0x100;
-            const int out = (opl2::operatorOutput(exp, hhWave, hhPhase, att[0]) & mask[0]) +
-                            (opl2::operatorOutput(exp, sdWave, sdPhase, att[1]) & mask[1]) +
-                            (opl2::operatorOutput(exp, ttWave, tom, att[2]) & mask[2]) +
-                            (opl2::operatorOutput(exp, cyWave, cyPhase, att[3]) & mask[3]);
-            acc[i] += 2 * out;
-        }
+        DrumStretchTable[live](drums, acc, i, end);
+        i = end;
     }
-    for (int d = 0; d < 4; ++d) drums[d]->phase = phase[d];
-    noise_ = noise;
+    for (int k = 0; k < 4; ++k) ops[k]->phase = drums.phase[k];
+    noise_ = drums.noise;
 }
 
 void Opl2::renderSegment(int16_t* out, size_t len) {

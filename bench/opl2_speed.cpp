@@ -247,7 +247,7 @@ std::vector<Contender> contenders() {
 // audio thread; blocks are the resampler's 256 frames.
 struct MixerRun {
     double seconds;
-    uint64_t hash;  // of every output sample: two builds that agree on it sound alike
+    uint64_t hash;  // every output sample weighted by its position: builds that agree sound alike
 };
 
 MixerRun timeMixerRun(const Stream& stream) {
@@ -257,14 +257,14 @@ MixerRun timeMixerRun(const Stream& stream) {
     auto stamp = [](int64_t sample) { return platform::Nanos(sample * platform::kSecond / kRate); };
     auto start = std::chrono::steady_clock::now();
     size_t next = 0;
-    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    uint64_t hash = 0;
     for (int64_t pos = 0; pos < stream.samples; pos += int64_t(kAudioBlock)) {
         while (next < stream.writes.size() && stream.writes[next].sample < pos + 2 * int64_t(kAudioBlock)) {
             const RegWrite& w = stream.writes[next++];
             mixer.oplWrite(stamp(w.sample), w.reg, w.value);
         }
         mixer.render(buf.data(), kAudioBlock);
-        for (int16_t v : buf) hash = (hash ^ uint16_t(v)) * 1099511628211ull;
+        for (size_t i = 0; i < kAudioBlock; ++i) hash += uint64_t(uint16_t(buf[i])) * uint64_t(pos + int64_t(i) + 1);
     }
     auto end = std::chrono::steady_clock::now();
     return {std::chrono::duration<double>(end - start).count(), hash};

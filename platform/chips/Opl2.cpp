@@ -396,7 +396,7 @@ const int16_t* Opl2::attenuated(int att) const { return exp_ + 8 * limitAttenuat
 namespace {
 
 // The next sample of one lane: its carrier, and its modulator where that sounds beside it. A
-// plain lane is a melodic channel whose modulator only modulates.
+// plain lane's modulator only modulates (connection 0).
 template <bool Plain>
 [[gnu::always_inline]] inline int laneSample(Opl2Lane& l) {
     const uint32_t pm = l.mPhase >> 22, pc = l.cPhase >> 22;
@@ -406,12 +406,12 @@ template <bool Plain>
     const int mod = l.mExp[l.mWave[(pm + uint32_t(fb)) & 1023]];
     l.h1 = l.h0;
     l.h0 = mod;
-    if constexpr (Plain) return l.cExp[l.cWave[(pc + uint32_t(mod)) & 1023]];
+    if constexpr (Plain) return l.cExp[l.cWave[(pc + uint32_t(mod)) & 1023]] * l.outScale;
     const int car = l.cExp[l.cWave[(pc + (uint32_t(mod) & l.modulation)) & 1023]];
     return (car + (mod & l.beside)) * l.outScale;
 }
 
-bool isPlain(const Opl2Lane& l) { return l.modulation == ~0u && l.outScale == 1; }
+bool isPlain(const Opl2Lane& l) { return l.modulation == ~0u; }
 
 // Samples from..to-1 of up to three lanes, added into acc. So few lanes stay in registers, and
 // worked sample by sample their feedback chains overlap.
@@ -506,8 +506,13 @@ void Opl2::renderPairs(int32_t* acc, size_t len) {
     }
     // Plain lanes first, so that they group with each other.
     std::partition(lanes, lanes + count, isPlain);
-    for (size_t j = 0; j < count; j += kGroupLanes)
-        renderGroup(lanes + j, std::min(kGroupLanes, count - j), acc, len);
+    // Groups as even as may be: a lane alone waits on its own feedback from sample to sample.
+    const size_t groups = (count + kGroupLanes - 1) / kGroupLanes;
+    for (size_t g = 0, j = 0; g < groups; ++g) {
+        const size_t size = (count - j) / (groups - g) + ((count - j) % (groups - g) != 0);
+        renderGroup(lanes + j, size, acc, len);
+        j += size;
+    }
 }
 
 namespace {

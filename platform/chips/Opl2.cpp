@@ -26,20 +26,20 @@ constexpr int kTimerTickSamples = 4;     // timer 1: 80 µs
 
 inline uint32_t bit(uint32_t v, int b) { return (v >> b) & 1; }
 
-// Nine steps of the noise register at once: each step shifts right and feeds bit 0 ⊕ bit 14
-// into bit 22. Over nine steps the feedback still reads only bits of the starting value.
-inline uint32_t noiseStep9(uint32_t n) {
-    uint32_t feed = (n ^ (n >> 14)) & 0x1FF;
-    return (n >> 9) | (feed << 14);
+// The noise register over one sample: it is clocked once for each of the 18 operator slots, and
+// each step shifts right and feeds bit 0 ⊕ bit 14 into bit 22. The first nine feed bits read only bits of the starting value; the next nine read
+// the first nine back, which folds them into one more term of the starting value. Worked in one
+// go, the register's chain from sample to sample is half as long as step by step.
+inline uint32_t noiseSample(uint32_t n) {
+    const uint32_t first = (n ^ (n >> 14)) & 0x1FF;        // bits 0-8 ⊕ bits 14-22
+    const uint32_t second = first ^ ((n >> 9) & 0x1FF);    // ⊕ bits 9-17
+    return (n >> 18) | (first << 5) | (second << 14);
 }
 
-// The register is clocked once for each of the 18 operator slots of a sample. The hi-hat's
-// slot comes 13 clocks into the sample and the snare's 16, so each sees a bit of its own: after
-// k clocks the output bit is bit k of the sample's starting value.
-constexpr int kSlotsPerSample = 18;
+// The hi-hat's slot comes 13 clocks into the sample and the snare's 16, so each sees a bit of its
+// own: after k clocks the output bit is bit k of the sample's starting value.
 constexpr int kHiHatNoiseBit = 13;
 constexpr int kSnareNoiseBit = 16;
-static_assert(kSlotsPerSample == 2 * 9);
 
 // The YM3014 DAC behind the chip takes a 10-bit mantissa and a 3-bit exponent: the louder the
 // sample, the more of its low bits are lost (up to six at full scale).
@@ -533,7 +533,7 @@ void renderDrums(Drums& drums, int32_t* __restrict acc, size_t from, size_t to) 
     Drums d = drums;
     if constexpr (Live == 0) {
         for (int k = 0; k < 4; ++k) d.phase[k] = (d.phase[k] + uint32_t(to - from) * d.step[k]) & 0x7FFFF;
-        for (size_t i = from; i < to; ++i) d.noise = noiseStep9(noiseStep9(d.noise));
+        for (size_t i = from; i < to; ++i) d.noise = noiseSample(d.noise);
         drums = d;
         return;
     }
@@ -541,7 +541,7 @@ void renderDrums(Drums& drums, int32_t* __restrict acc, size_t from, size_t to) 
         const uint32_t h = d.phase[0] >> 9, t = d.phase[3] >> 9, tom = d.phase[2] >> 9;
         for (int k = 0; k < 4; ++k) d.phase[k] = (d.phase[k] + d.step[k]) & 0x7FFFF;
         const uint32_t hhNoise = bit(d.noise, kHiHatNoiseBit), sdNoise = bit(d.noise, kSnareNoiseBit);
-        d.noise = noiseStep9(noiseStep9(d.noise));
+        d.noise = noiseSample(d.noise);
 
         // Sources disagree on the middle term; h3 alone (not h3 ⊕ t5) is what the die-level
         // models and the measured chips show, and it gives the cymbal its brighter, denser

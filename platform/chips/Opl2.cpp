@@ -328,8 +328,6 @@ int Opl2::segmentLevel(const Operator& o) const {
 
 namespace {
 
-inline int limitAttenuation(int att) { return att > opl2::kEnvelopeMax ? opl2::kEnvelopeMax : att; }
-
 // Lanes rendered together: as many as keep their state in registers.
 constexpr size_t kGroupLanes = 3;
 
@@ -390,8 +388,9 @@ void Opl2::storeLane(const Lane& l) {
     ch.history[1] = int16_t(l.h1);
 }
 
-// The exponent table's row for an attenuation: exp[wave + 8 · att], att limited to 9 bits.
-const int16_t* Opl2::attenuated(int att) const { return exp_ + 8 * limitAttenuation(att); }
+// The exponent table's row for an attenuation: exp[wave + 8 · att]. Beyond the muted attenuation
+// every row reads the same, and so does the 9-bit limit.
+const int16_t* Opl2::attenuated(int att) const { return exp_ + 8 * std::min(att, opl2::kMutedAttenuation); }
 
 namespace {
 

@@ -14,13 +14,6 @@ constexpr uint32_t phaseStep(int fnum, int block, int multTimesTwo) {
     return ((uint32_t(fnum << block) >> 1) * uint32_t(multTimesTwo)) >> 1;
 }
 
-// One sample of an operator: the wave entry at the 10-bit phase, attenuated by att (envelope
-// units, 0..511). The negative half is the bitwise complement of the magnitude, as on the chip:
-// the wave sample's sign flag selects that half of Tables::exp.
-inline int operatorOutput(const int16_t* exp, const uint16_t* wave, uint32_t phase10, int att) {
-    return exp[uint32_t(wave[phase10 & 1023]) + uint32_t(att << 3)];
-}
-
 struct Operator {
     // Registers 20h, 40h, 60h, 80h, E0h of this operator, as written.
     uint8_t reg20 = 0, reg40 = 0, reg60 = 0, reg80 = 0, regE0 = 0;

@@ -8,15 +8,19 @@
 
 namespace chips::opl2 {
 
-// Attenuation that silences a wave sample outright (2^-16 of full scale rounds to 0). Chosen so
-// that silence plus the largest envelope attenuation still stays inside the exponent table.
-constexpr uint16_t kSilentWave = 0x1000;
-// Sign flag of a wave sample: the negative half is the bitwise complement of the magnitude.
-// It sits just above the largest attenuation an operator can reach (kSilentWave plus the
-// envelope's 511 · 8), so a wave sample plus its attenuation indexes the signed exponent table.
-constexpr uint16_t kNegative = 0x2000;
 // The envelope generator's 9-bit attenuation, 0.1875 dB a step.
 constexpr int kEnvelopeMax = 511;
+// From 12 octaves (72 dB, 384 envelope steps) of attenuation on, the exponent table holds only 0
+// (and its complement −1 on the negative half): an attenuation beyond it reads the same values
+// as this one, and keeping to it keeps the part of the table in use small enough for the cache.
+constexpr int kMutedAttenuation = 384;
+// Attenuation that silences a wave sample outright: 12 octaves, where the exponent table holds 0.
+constexpr uint16_t kSilentWave = 0x0C00;
+// Sign flag of a wave sample: the negative half is the bitwise complement of the magnitude.
+// It sits above the largest attenuation an operator reaches (kSilentWave plus the envelope's
+// 511 · 8), so a wave sample plus its attenuation indexes the signed exponent table.
+constexpr uint16_t kNegative = 0x2000;
+static_assert(kSilentWave + 8 * kEnvelopeMax < kNegative);
 
 struct Tables {
     // wave[w][phase]: attenuation (1/256 octave) of each of the 1024 phase steps of waveform

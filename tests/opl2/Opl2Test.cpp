@@ -1,8 +1,11 @@
-// The chip on its own: register image, wave-select enable, key-off, CSM, rhythm keys, the DAC.
+// The chip on its own: register image, wave-select enable, key-off, CSM, rhythm keys, the DAC,
+// and the very samples of recorded passages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/chips/Opl2.h"
@@ -178,6 +181,51 @@ TEST(Opl2, BlocksOfAnySizeRenderTheSameAsSingleSamples) {
         }
         ASSERT_EQ(a, b) << "after step " << step;
     }
+}
+
+// A passage of random register writes over every register the chip decodes, with stretches of
+// silence, rendered in blocks of random sizes: the hash of every sample, weighted by its position.
+uint64_t randomPassageHash(uint32_t seed) {
+    chips::Opl2 chip;
+    auto rnd = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    constexpr uint8_t OperatorRegisterTable[5] = {0x20, 0x40, 0x60, 0x80, 0xE0};
+    chip.write(0x01, 0x20);
+    uint64_t hash = 0, position = 0;
+    std::vector<int16_t> out;
+    for (int step = 0; step < 3000; ++step) {
+        for (int w = int(rnd(6)); w > 0; --w) {
+            uint32_t kind = rnd(12);
+            uint8_t reg, value = uint8_t(rnd(256));
+            if (kind < 4) reg = uint8_t(OperatorRegisterTable[rnd(5)] + rnd(0x16));
+            else if (kind < 6) reg = uint8_t(0xA0 + rnd(9));
+            else if (kind < 8) reg = uint8_t(0xB0 + rnd(9)), value &= rnd(3) ? 0x1F : 0x3F;
+            else if (kind < 9) reg = 0xBD;
+            else if (kind < 10) reg = uint8_t(0xC0 + rnd(9));
+            else if (kind < 11) reg = rnd(2) ? 0x08 : 0x02;
+            else reg = 0x04, value &= 0x01;
+            chip.write(reg, value);
+        }
+        if (rnd(40) == 0) {
+            chip.write(0xBD, 0);
+            for (int ch = 0; ch < 9; ++ch) chip.write(uint8_t(0xB0 + ch), 0);
+            for (int o = 0; o < 0x16; ++o) chip.write(uint8_t(0x80 + o), 0x0F);
+        }
+        out.resize(1 + rnd(rnd(8) == 0 ? 20000 : 2000));
+        chip.generate(out.data(), out.size());
+        for (int16_t s : out) hash += uint64_t(uint16_t(s)) * ++position;
+    }
+    return hash;
+}
+
+// Faster ways of rendering must not change a single sample: these are the hashes of passages as
+// the chip first rendered them, every voicing, rhythm and CSM path among them.
+TEST(Opl2, RandomPassagesRenderAsRecorded) {
+    constexpr std::pair<uint32_t, uint64_t> RecordedTable[] = {{1, 0x026b10f69b6f954bull},
+                                                               {2, 0x025940b3beda939dull}};
+    for (auto [seed, hash] : RecordedTable) EXPECT_EQ(randomPassageHash(seed), hash) << "seed " << seed;
 }
 
 }  // namespace

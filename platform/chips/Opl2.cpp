@@ -412,6 +412,14 @@ template <bool Plain>
 
 bool isPlain(const Opl2Lane& l) { return l.modulation == ~0u; }
 
+// What a stretch changes in a lane.
+void keepState(Opl2Lane& to, const Opl2Lane& from) {
+    to.mPhase = from.mPhase;
+    to.cPhase = from.cPhase;
+    to.h0 = from.h0;
+    to.h1 = from.h1;
+}
+
 // Samples from..to-1 of up to three lanes, added into acc. So few lanes stay in registers, and
 // worked sample by sample their feedback chains overlap.
 template <bool Plain>
@@ -422,15 +430,15 @@ void renderFew(Opl2Lane* lanes, size_t count, int32_t* __restrict acc, size_t fr
     } else if (count == 2) {
         Opl2Lane b = lanes[1];
         for (size_t i = from; i < to; ++i) acc[i] += laneSample<Plain>(a) + laneSample<Plain>(b);
-        lanes[1] = b;
+        keepState(lanes[1], b);
     } else {
         Opl2Lane b = lanes[1], c = lanes[2];
         for (size_t i = from; i < to; ++i)
             acc[i] += laneSample<Plain>(a) + laneSample<Plain>(b) + laneSample<Plain>(c);
-        lanes[1] = b;
-        lanes[2] = c;
+        keepState(lanes[1], b);
+        keepState(lanes[2], c);
     }
-    lanes[0] = a;
+    keepState(lanes[0], a);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct HarnessOptions {
     fs::path driveC;  // empty: a fresh folder
     uint32_t seed = 1;
     platform::Mixer* mixer = nullptr;  // what reaches the speaker, for tests that listen
+    platform::Machine* machine = nullptr;  // one at power-on to build the PC on; null: its own
 };
 
 class GameHarness {
@@ -42,7 +43,8 @@ public:
         config.driveC = driveC;
         config.soundHardware = o.sound;
         config.mixer = o.mixer;
-        pc = std::make_unique<platform::Pc>(clock, *console, trace, config);
+        pc = o.machine ? std::make_unique<platform::Pc>(*o.machine, *console, trace, config)
+                       : std::make_unique<platform::Pc>(clock, *console, trace, config);
         game = std::make_unique<space4::Game>(*pc, space4::GameOptions{o.seed});
     }
 

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-
 #include "fuzz/targets/FuzzTargets.h"
 #include "fuzz/targets/Support.h"
 #include "platform/kits/Pcx.h"
@@ -24,11 +22,6 @@ constexpr const char* kPlayScript =
     "y <space> <right> <down> <space> <left> <up> 3 <space> 3 <space> <right*3> 2 y <space> 1 y <space> "
     "<down> <space> <up>";
 
-std::vector<uint8_t> contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // The game's data folder with every picture made 8 x 8 (its palette kept): what is tried here is
 // the loaded values, and a full-screen picture decoded at every change of view would take
 // nearly all of the time.
@@ -39,7 +32,7 @@ fs::path smallPictureDataDir() {
     for (const auto& entry : fs::directory_iterator(dataDir(), ec)) {
         if (!entry.is_regular_file()) continue;
         const fs::path to = folder / entry.path().filename();
-        const std::vector<uint8_t> bytes = contents(entry.path());
+        const std::vector<uint8_t> bytes = readFile(entry.path());
         auto picture = platform::pcx::decode(bytes);
         if (!picture) {
             fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing, ec);
@@ -68,11 +61,13 @@ void fuzzSaveGame(Bytes bytes) {
     fs::create_directories(file.parent_path());
     writeFile(file, bytes);
 
+    SharedMachine shared;  // reset when the game is gone
     testing_support::HarnessOptions options;
     static const fs::path data = smallPictureDataDir();
     options.dataDir = data;
     options.driveC = driveC;
     options.seed = 1;
+    options.machine = &*shared;
     testing_support::GameHarness h(kPlayScript, options);
     h.prepareShipView();
     const std::string how = h.run([](space4::Game& g) {
@@ -88,7 +83,7 @@ void fuzzSaveGame(Bytes bytes) {
 
     // A save puts the thirteen values in and keeps every other byte of the old file; a file
     // that was not saved over is as it was.
-    const std::vector<uint8_t> after = contents(file);
+    const std::vector<uint8_t> after = readFile(file);
     const bool saved = h.has(testing_support::GameHarness::textLine(25, 355, 252, 240, "GAME SAVED.         "));
     if (!saved) {
         FUZZ_CHECK(std::equal(after.begin(), after.end(), bytes.begin(), bytes.end()));

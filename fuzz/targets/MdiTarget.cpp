@@ -2,6 +2,7 @@
 // 8253 through TIMETRAP, driving the FM layer, the register kit and the chip, as the game
 // plays its tunes; the chip's engine takes every register write and renders the first moments.
 #include <algorithm>
+#include <string>
 
 #include "fmaccess/FmAccess.h"
 #include "fuzz/targets/FuzzTargets.h"
@@ -55,13 +56,12 @@ struct MusicRig {
     std::vector<int16_t> sound;
     double ticks = 0;
 
-    MusicRig() {
+    std::vector<std::string>* writes;  // each register write with its time, when asked for
+
+    explicit MusicRig(std::vector<std::string>* writesWanted) : writes(writesWanted) {
         machine.attach(0x40, 0x43, pit);
         machine.attach(chips::Opl2Device::kAddressPort, chips::Opl2Device::kDataPort, opl);
-        machine.setPortWatch([this](uint16_t port, uint8_t value) {
-            if (port == chips::Opl2Device::kAddressPort) engineAddress = value;
-            if (port == chips::Opl2Device::kDataPort) engine.write(engineAddress, value);
-        });
+        machine.setPortWatch([this](uint16_t port, uint8_t value) { watch(port, value); });
     }
     ~MusicRig() {
         music.stopMusic();
@@ -95,12 +95,20 @@ struct MusicRig {
             machine.advance(step);
             if (machine.now() <= kRendered) {
                 render();
-            } else {
+            } else if (!writes) {
                 machine.setPortWatch(nullptr);  // nothing more is rendered: the writes can go by
             }
             music.pollPoint();
             ticks += double(step) * ticksPerNano;
         }
+    }
+    void watch(uint16_t port, uint8_t value) {
+        if (port == chips::Opl2Device::kAddressPort) engineAddress = value;
+        if (port != chips::Opl2Device::kDataPort) return;
+        if (machine.now() <= kRendered) engine.write(engineAddress, value);
+        if (writes)
+            writes->push_back(std::to_string(machine.now()) + " " + std::to_string(engineAddress) + " " +
+                              std::to_string(value));
     }
     // The samples up to now, with the registers as written so far.
     void render() {
@@ -112,11 +120,10 @@ struct MusicRig {
     }
 };
 
-}  // namespace
-
-void fuzzMdi(Bytes bytes) {
+// The game's two ways of playing a tune: started, and started again over itself.
+void playTune(Bytes bytes, std::vector<std::string>* writes) {
     if (bytes.empty() || bytes.size() > kMaxTuneBytes) return;  // the game does not play these
-    MusicRig rig;
+    MusicRig rig(writes);
     const uint8_t* tune = rig.place(bytes);
     const uint32_t length = uint32_t(bytes.size());
 
@@ -127,6 +134,16 @@ void fuzzMdi(Bytes bytes) {
     rig.runFor(kRestart);
     rig.music.stopMusic();
     FUZZ_CHECK(rig.music.musicState() == 0);
+}
+
+}  // namespace
+
+void fuzzMdi(Bytes bytes) { playTune(bytes, nullptr); }
+
+std::vector<std::string> tuneWrites(Bytes bytes) {
+    std::vector<std::string> writes;
+    playTune(bytes, &writes);
+    return writes;
 }
 
 }  // namespace fuzzing

@@ -53,9 +53,8 @@ bool isRecordValueByte(size_t i) {
     return i < F::kRecords * F::kRecordSize && i % F::kRecordSize < 2;
 }
 
-}  // namespace
-
-void fuzzSaveGame(Bytes bytes) {
+// The saved game loaded and played on; trace, when given, gets what the game did.
+void playSavedGame(Bytes bytes, std::vector<std::string>* trace) {
     static const fs::path driveC = scratchDir() / "drive_c";
     const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
     fs::create_directories(file.parent_path());
@@ -76,6 +75,10 @@ void fuzzSaveGame(Bytes bytes) {
     });
     if (std::getenv("SPACE4_FUZZ_TRACE"))  // to see what an input made the game do
         for (const std::string& line : h.lines) std::fprintf(stderr, "%s\n", line.c_str());
+    if (trace) {
+        *trace = h.lines;
+        trace->push_back("time " + std::to_string(h.pc->machine.now()));
+    }
     // The keys run out in the game, or an ending the loaded values led to was reached.
     FUZZ_CHECK(how == "script" || how == "playagain" || how == "lose" || how == "win" || how == "quit");
     const space4::GameState& s = h.game->state;
@@ -92,6 +95,16 @@ void fuzzSaveGame(Bytes bytes) {
     FUZZ_CHECK(after.size() == std::max(bytes.size(), space4::SaveGameFile::kWrittenLength));
     for (size_t i = 0; i < after.size(); ++i)
         if (!isRecordValueByte(i)) FUZZ_CHECK(after[i] == (i < bytes.size() ? bytes[i] : 0));
+}
+
+}  // namespace
+
+void fuzzSaveGame(Bytes bytes) { playSavedGame(bytes, nullptr); }
+
+std::vector<std::string> savedGameTrace(Bytes bytes) {
+    std::vector<std::string> trace;
+    playSavedGame(bytes, &trace);
+    return trace;
 }
 
 }  // namespace fuzzing

@@ -42,10 +42,12 @@ void fuzzKeyScript(Bytes bytes);  // the headless host's key script
 void fuzzRecording(Bytes bytes);  // a recording of a game, written back and read again
 
 // What an input made happen, line by line: each register write of the chip with its machine
-// time, for a tune; the game's trace and its machine time at the end, for a saved game. An
-// input does the same whatever the process ran before it (the machine the targets share is
-// reset between inputs), so that a finding replays from its one input alone.
-std::vector<std::string> tuneWrites(Bytes bytes);
+// time and the sound of the first moments, for a tune; the game's trace and its machine time
+// at the end, for a saved game. An input does the same whatever the process ran before it (the
+// machine the targets share is reset between inputs), so that a finding replays from its one
+// input alone. engineStartedOnce: the chip's engine takes the state its start leaves, made
+// once in the process, as the fuzz target does; otherwise it takes the start's every write.
+std::vector<std::string> tuneWrites(Bytes bytes, bool engineStartedOnce = true);
 std::vector<std::string> savedGameTrace(Bytes bytes);
 
 struct Target {

@@ -34,7 +34,7 @@ struct Bounds {
     Nanos time;
     double ticks;
 };
-constexpr Bounds kFirstStart{kSecond, 2'000};
+constexpr Bounds kFirstStart{kSecond / 2, 1'000};
 constexpr Bounds kRestart{100 * kMillisecond, 200};
 constexpr double kTimerInputHz = 1'193'182;
 constexpr Nanos kRendered = 5 * kMillisecond;  // of sound, through the chip's engine
@@ -51,6 +51,7 @@ struct MusicRig {
     // The chip's synthesis, given the register writes of the first moments as the CPU makes
     // them, and rendering those moments.
     chips::Opl2 engine;
+    bool engineFed = true;
     uint8_t engineAddress = 0;
     uint64_t samplesRendered = 0;
     std::vector<int16_t> sound;
@@ -74,9 +75,19 @@ struct MusicRig {
         std::copy(bytes.begin(), bytes.end(), machine.memory() + at);
         return machine.memory() + at;
     }
-    // The game's playMusic: init, the old tune stopped advancing, the new one started.
-    void start(const uint8_t* tune, uint32_t length) {
-        music.musicInit(1);
+    // The game's playMusic: init, the old tune stopped advancing, the new one started. The
+    // engine may be given the state the chip's start leaves it in, made once, in place of
+    // the five hundred writes of that start (the sequencer, the FM layer, the kit and the
+    // chip's ports and timers still take them all).
+    void start(const uint8_t* tune, uint32_t length, const chips::Opl2* startedEngine = nullptr) {
+        if (startedEngine) {
+            engineFed = false;
+            music.musicInit(1);
+            engine = *startedEngine;
+            engineFed = true;
+        } else {
+            music.musicInit(1);
+        }
         music.stopAdvancing();
         music.musicPlay(tune, length);
         // The game polls 16,000 times here with no time passing; all that is due is played at
@@ -105,10 +116,16 @@ struct MusicRig {
     void watch(uint16_t port, uint8_t value) {
         if (port == chips::Opl2Device::kAddressPort) engineAddress = value;
         if (port != chips::Opl2Device::kDataPort) return;
-        if (machine.now() <= kRendered) engine.write(engineAddress, value);
+        if (engineFed && machine.now() <= kRendered) engine.write(engineAddress, value);
         if (writes)
             writes->push_back(std::to_string(machine.now()) + " " + std::to_string(engineAddress) + " " +
                               std::to_string(value));
+    }
+    // The engine's registers as last written, and how many operators still sound.
+    std::string engineImage() const {
+        std::string image = "engine";
+        for (int r = 0; r < 256; ++r) image += " " + std::to_string(engine.reg(uint8_t(r)));
+        return image + " active " + std::to_string(engine.activeOperators());
     }
     // The samples up to now, with the registers as written so far.
     void render() {
@@ -117,32 +134,53 @@ struct MusicRig {
         sound.resize(size_t(due - samplesRendered));
         engine.generate(sound.data(), sound.size());
         samplesRendered = due;
+        if (writes) {
+            int64_t sum = 0;
+            for (int16_t sample : sound) sum = sum * 31 + sample;
+            writes->push_back("sound " + std::to_string(sum));
+        }
     }
 };
 
+// The chip's start comes before any tune is read, on a machine at power-on: it leaves the
+// engine in the same state whatever the tune.
+const chips::Opl2& engineAfterTheChipsStart() {
+    static const chips::Opl2 started = [] {
+        MusicRig rig(nullptr);
+        rig.music.musicInit(1);
+        return rig.engine;
+    }();
+    return started;
+}
+
 // The game's two ways of playing a tune: started, and started again over itself.
-void playTune(Bytes bytes, std::vector<std::string>* writes) {
+void playTune(Bytes bytes, std::vector<std::string>* writes, bool engineStartedOnce) {
     if (bytes.empty() || bytes.size() > kMaxTuneBytes) return;  // the game does not play these
+    const chips::Opl2* started = engineStartedOnce ? &engineAfterTheChipsStart() : nullptr;
     MusicRig rig(writes);
     const uint8_t* tune = rig.place(bytes);
     const uint32_t length = uint32_t(bytes.size());
 
-    rig.start(tune, length);
+    rig.start(tune, length, started);
     rig.runFor(kFirstStart);
-    // A tune started over one that still plays, as the episodes do.
-    rig.start(tune, length);
-    rig.runFor(kRestart);
+    // A tune started over one that still plays, as the episodes do (one that has ended, or
+    // never started, would only take the first start's paths again).
+    if (rig.music.musicState() == 1) {
+        rig.start(tune, length);
+        rig.runFor(kRestart);
+    }
     rig.music.stopMusic();
     FUZZ_CHECK(rig.music.musicState() == 0);
+    if (writes) writes->push_back(rig.engineImage());
 }
 
 }  // namespace
 
-void fuzzMdi(Bytes bytes) { playTune(bytes, nullptr); }
+void fuzzMdi(Bytes bytes) { playTune(bytes, nullptr, true); }
 
-std::vector<std::string> tuneWrites(Bytes bytes) {
+std::vector<std::string> tuneWrites(Bytes bytes, bool engineStartedOnce) {
     std::vector<std::string> writes;
-    playTune(bytes, &writes);
+    playTune(bytes, &writes, engineStartedOnce);
     return writes;
 }
 

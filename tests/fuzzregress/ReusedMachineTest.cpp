@@ -12,6 +12,8 @@ namespace {
 
 using Effects = std::vector<std::string> (*)(fuzzing::Bytes);
 
+std::vector<std::string> tune(fuzzing::Bytes bytes) { return fuzzing::tuneWrites(bytes); }
+
 std::vector<uint8_t> seed(std::string_view target, std::string_view name) {
     for (const fuzzing::Seed& s : fuzzing::seedsFor(target))
         if (s.name == name) return s.bytes;
@@ -46,8 +48,8 @@ TEST_P(ReusedMachine, AnInputPlaysAsItDoesFirstInTheProcess) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, ReusedMachine,
-    ::testing::Values(Case{"mdi", fuzzing::tuneWrites, "data-siren.mdi", "data-theme.mdi"},
-                      Case{"mdi", fuzzing::tuneWrites, "fast-timer", "percussion"},
+    ::testing::Values(Case{"mdi", tune, "data-siren.mdi", "data-theme.mdi"},
+                      Case{"mdi", tune, "fast-timer", "percussion"},
                       Case{"savegame", fuzzing::savedGameTrace, "a-game", "at-the-derelict-with-everything"},
                       Case{"savegame", fuzzing::savedGameTrace, "out-of-fuel", "a-game"}),
     [](const auto& info) {
@@ -56,5 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
+
+// The tune target gives the chip's engine the state the chip's start leaves, made once, instead
+// of that start's every write: the engine must end as it does when given them all.
+TEST(StartedEngine, EndsAsWithTheChipsStartWrittenInFull) {
+    fuzzing::setDataDir(SPACE4_DATA_DIR_FOR_TESTS);
+    for (const char* name : {"data-theme.mdi", "percussion", "tempo-instrument-bend"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = seed("mdi", name);
+        const std::vector<std::string> once = fuzzing::tuneWrites(bytes, true);
+        ASSERT_FALSE(once.empty());
+        EXPECT_EQ(once.back().rfind("engine", 0), 0u);
+        EXPECT_EQ(once, fuzzing::tuneWrites(bytes, false));
+    }
+}
 
 }  // namespace

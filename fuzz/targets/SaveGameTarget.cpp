@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include "fuzz/targets/FuzzTargets.h"
 #include "fuzz/targets/Support.h"
 #include "platform/kits/Pcx.h"
@@ -67,6 +68,8 @@ void playSavedGame(Bytes bytes, std::vector<std::string>* trace) {
     options.driveC = driveC;
     options.seed = 1;
     options.machine = &*shared;
+    static std::optional<platform::Pc> pcSlot;
+    options.pcSlot = &pcSlot;
     testing_support::GameHarness h(kPlayScript, options);
     h.prepareShipView();
     const std::string how = h.run([](space4::Game& g) {

@@ -135,9 +135,9 @@ struct MusicRig {
         engine.generate(sound.data(), sound.size());
         samplesRendered = due;
         if (writes) {
-            int64_t sum = 0;
-            for (int16_t sample : sound) sum = sum * 31 + sample;
-            writes->push_back("sound " + std::to_string(sum));
+            uint64_t hash = 0;  // of the samples, enough to tell two renderings apart
+            for (int16_t sample : sound) hash = hash * 31 + uint16_t(sample);
+            writes->push_back("sound " + std::to_string(hash));
         }
     }
 };

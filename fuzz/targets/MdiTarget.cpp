@@ -62,6 +62,9 @@ struct MusicRig {
     explicit MusicRig(std::vector<std::string>* writesWanted) : writes(writesWanted) {
         machine.attach(0x40, 0x43, pit);
         machine.attach(chips::Opl2Device::kAddressPort, chips::Opl2Device::kDataPort, opl);
+        watchPorts();
+    }
+    void watchPorts() {
         machine.setPortWatch([this](uint16_t port, uint8_t value) { watch(port, value); });
     }
     ~MusicRig() {
@@ -82,9 +85,11 @@ struct MusicRig {
     void start(const uint8_t* tune, uint32_t length, const chips::Opl2* startedEngine = nullptr) {
         if (startedEngine) {
             engineFed = false;
+            if (!writes) machine.setPortWatch(nullptr);  // nothing to see in the start's writes
             music.musicInit(1);
             engine = *startedEngine;
             engineFed = true;
+            watchPorts();
         } else {
             music.musicInit(1);
         }

@@ -63,16 +63,25 @@ platform::Machine& SharedMachine::machine() {
 
 SharedMachine::SharedMachine() { sharedClock().rewind(); }
 
+// Power-on again for the next input: a machine built afresh is no different.
 SharedMachine::~SharedMachine() {
-    // The devices were taken off by their owners; what an interrupt line still holds is dropped.
-    for (int irq = 0; irq < 16; ++irq) machine().setIrqHandler(irq, nullptr);
-    machine().releaseAll();
+    machine().reset();
     sharedClock().rewind();
 }
 
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::vector<uint8_t> bytes(size_t(std::streamoff(in.tellg())));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
 }
 
 std::span<const Target> targetTable() {

@@ -41,6 +41,15 @@ void fuzzSaveGame(Bytes bytes);   // the saved game loaded by the game, then pla
 void fuzzKeyScript(Bytes bytes);  // the headless host's key script
 void fuzzRecording(Bytes bytes);  // a recording of a game, written back and read again
 
+// What an input made happen, line by line: each register write of the chip with its machine
+// time and the sound of the first moments, for a tune; the game's trace and its machine time
+// at the end, for a saved game. An input does the same whatever the process ran before it (the
+// machine the targets share is reset between inputs), so that a finding replays from its one
+// input alone. engineStartedOnce: the chip's engine takes the state its start leaves, made
+// once in the process, as the fuzz target does; otherwise it takes the start's every write.
+std::vector<std::string> tuneWrites(Bytes bytes, bool engineStartedOnce = true);
+std::vector<std::string> savedGameTrace(Bytes bytes);
+
 struct Target {
     const char* name;  // also the folder of its seeds and regressions
     void (*entry)(Bytes);

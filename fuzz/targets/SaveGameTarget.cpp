@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-
+#include <optional>
 #include "fuzz/targets/FuzzTargets.h"
 #include "fuzz/targets/Support.h"
 #include "platform/kits/Pcx.h"
@@ -24,11 +23,6 @@ constexpr const char* kPlayScript =
     "y <space> <right> <down> <space> <left> <up> 3 <space> 3 <space> <right*3> 2 y <space> 1 y <space> "
     "<down> <space> <up>";
 
-std::vector<uint8_t> contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // The game's data folder with every picture made 8 x 8 (its palette kept): what is tried here is
 // the loaded values, and a full-screen picture decoded at every change of view would take
 // nearly all of the time.
@@ -39,7 +33,7 @@ fs::path smallPictureDataDir() {
     for (const auto& entry : fs::directory_iterator(dataDir(), ec)) {
         if (!entry.is_regular_file()) continue;
         const fs::path to = folder / entry.path().filename();
-        const std::vector<uint8_t> bytes = contents(entry.path());
+        const std::vector<uint8_t> bytes = readFile(entry.path());
         auto picture = platform::pcx::decode(bytes);
         if (!picture) {
             fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing, ec);
@@ -60,19 +54,22 @@ bool isRecordValueByte(size_t i) {
     return i < F::kRecords * F::kRecordSize && i % F::kRecordSize < 2;
 }
 
-}  // namespace
-
-void fuzzSaveGame(Bytes bytes) {
+// The saved game loaded and played on; trace, when given, gets what the game did.
+void playSavedGame(Bytes bytes, std::vector<std::string>* trace) {
     static const fs::path driveC = scratchDir() / "drive_c";
     const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
     fs::create_directories(file.parent_path());
     writeFile(file, bytes);
 
+    SharedMachine shared;  // reset when the game is gone
     testing_support::HarnessOptions options;
     static const fs::path data = smallPictureDataDir();
     options.dataDir = data;
     options.driveC = driveC;
     options.seed = 1;
+    options.machine = &*shared;
+    static std::optional<platform::Pc> pcSlot;
+    options.pcSlot = &pcSlot;
     testing_support::GameHarness h(kPlayScript, options);
     h.prepareShipView();
     const std::string how = h.run([](space4::Game& g) {
@@ -81,6 +78,10 @@ void fuzzSaveGame(Bytes bytes) {
     });
     if (std::getenv("SPACE4_FUZZ_TRACE"))  // to see what an input made the game do
         for (const std::string& line : h.lines) std::fprintf(stderr, "%s\n", line.c_str());
+    if (trace) {
+        *trace = h.lines;
+        trace->push_back("time " + std::to_string(h.pc->machine.now()));
+    }
     // The keys run out in the game, or an ending the loaded values led to was reached.
     FUZZ_CHECK(how == "script" || how == "playagain" || how == "lose" || how == "win" || how == "quit");
     const space4::GameState& s = h.game->state;
@@ -88,7 +89,7 @@ void fuzzSaveGame(Bytes bytes) {
 
     // A save puts the thirteen values in and keeps every other byte of the old file; a file
     // that was not saved over is as it was.
-    const std::vector<uint8_t> after = contents(file);
+    const std::vector<uint8_t> after = readFile(file);
     const bool saved = h.has(testing_support::GameHarness::textLine(25, 355, 252, 240, "GAME SAVED.         "));
     if (!saved) {
         FUZZ_CHECK(std::equal(after.begin(), after.end(), bytes.begin(), bytes.end()));
@@ -97,6 +98,16 @@ void fuzzSaveGame(Bytes bytes) {
     FUZZ_CHECK(after.size() == std::max(bytes.size(), space4::SaveGameFile::kWrittenLength));
     for (size_t i = 0; i < after.size(); ++i)
         if (!isRecordValueByte(i)) FUZZ_CHECK(after[i] == (i < bytes.size() ? bytes[i] : 0));
+}
+
+}  // namespace
+
+void fuzzSaveGame(Bytes bytes) { playSavedGame(bytes, nullptr); }
+
+std::vector<std::string> savedGameTrace(Bytes bytes) {
+    std::vector<std::string> trace;
+    playSavedGame(bytes, &trace);
+    return trace;
 }
 
 }  // namespace fuzzing

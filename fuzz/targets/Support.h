@@ -3,6 +3,7 @@
 // one kit alone, and writing a file for the kits that read theirs from a folder.
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "platform/kits/Console.h"
 #include "platform/machine/Machine.h"
@@ -16,10 +17,11 @@ public:
     void textOut(std::string_view) override {}
 };
 
-// One machine for the whole run of a target: its megabyte of memory costs more to make than most
-// inputs cost to run. Each input takes it at power-on (the clock at 0, no device, no interrupt
-// handler, the memory clear), puts fresh devices and kits on it and takes them off again,
-// giving back the memory it used, cleared; so nothing of one input reaches the next.
+// One machine for the whole run of a target: its megabyte of memory costs more to map afresh
+// than most inputs cost to run. Each input takes it at power-on (the clock at 0, no device, no
+// interrupt handler, the memory clear) and puts fresh devices and kits on it; at the end of the
+// input the machine is reset and the clock wound back, so nothing of one input reaches the next
+// and a finding replays from its one input alone.
 class SharedMachine {
 public:
     SharedMachine();
@@ -31,5 +33,7 @@ public:
 
 // Writes bytes into a file, replacing it.
 void writeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// A file's bytes; none when it cannot be read.
+std::vector<uint8_t> readFile(const std::filesystem::path& path);
 
 }  // namespace fuzzing

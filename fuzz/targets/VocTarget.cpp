@@ -53,16 +53,14 @@ struct VoiceRig {
         voice.voiceStop();
         machine.detach(card);
         machine.detach(dma);
-        std::fill_n(machine.memory() + fileAt, fileLength, uint8_t(0));
     }
     // In a block of conventional memory, or flush against its top.
     uint32_t place(Bytes file, bool atTop) {
-        fileLength = uint32_t(file.size());
-        fileAt = atTop ? Machine::kMemorySize - fileLength : machine.allocate(fileLength);
-        std::copy(file.begin(), file.end(), machine.memory() + fileAt);
-        return fileAt;
+        const uint32_t length = uint32_t(file.size());
+        const uint32_t at = atTop ? Machine::kMemorySize - length : machine.allocate(length);
+        std::copy(file.begin(), file.end(), machine.memory() + at);
+        return at;
     }
-    uint32_t fileAt = 0, fileLength = 0;
     bool playing() {
         int16_t marker, rate;
         return sb.dspStatus(marker, rate) != 0;

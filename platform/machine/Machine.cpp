@@ -7,6 +7,20 @@ namespace platform {
 
 Machine::Machine(Clock& clock) : clock_(clock), memory_(kMemorySize, 0) {}
 
+void Machine::reset() {
+    ports_.clear();
+    devices_.clear();
+    handlers_.fill(nullptr);
+    std::fill(memory_.begin(), memory_.end(), uint8_t(0));
+    arenaTop_ = kArenaStart;
+    nextDue_ = 0;
+    nextDueKnown_ = false;
+    idleCheck_ = nullptr;
+    portWatch_ = nullptr;
+    inEvents_ = false;
+    eventTime_ = 0;
+}
+
 void Machine::attach(uint16_t first, uint16_t last, IoDevice& device) {
     nextDueKnown_ = false;
     ports_.push_back({first, last, &device});
@@ -102,6 +116,6 @@ uint32_t Machine::allocate(uint32_t bytes) {
     return address;
 }
 
-void Machine::releaseAll() { arenaTop_ = 0x10000; }
+void Machine::releaseAll() { arenaTop_ = kArenaStart; }
 
 }  // namespace platform

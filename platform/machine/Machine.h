@@ -35,6 +35,11 @@ public:
     using Handler = std::function<void()>;
 
     explicit Machine(Clock& clock);
+    // Back to the state the constructor leaves: no device on the bus, no interrupt handler,
+    // idle check or port watch, every byte of memory 0, the arena empty. The clock is the
+    // caller's to wind back. Lets one machine serve many short runs (a megabyte is dearer to
+    // map afresh than most runs are to play) with nothing of one run reaching the next.
+    void reset();
 
     Clock& clock() { return clock_; }
     // While due events run, time reads as the event's own moment, so a device or a handler
@@ -90,7 +95,8 @@ private:
     std::vector<IoDevice*> devices_;
     std::array<std::shared_ptr<const Handler>, 16> handlers_{};
     std::vector<uint8_t> memory_;
-    uint32_t arenaTop_ = 0x10000;
+    static constexpr uint32_t kArenaStart = 0x10000;  // where allocate starts
+    uint32_t arenaTop_ = kArenaStart;
     // The earliest due event, worked out again only after something that can move it: a port
     // access, an event run, a device plugged in or out.
     Nanos nextDue_ = 0;

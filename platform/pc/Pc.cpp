@@ -3,7 +3,15 @@
 namespace platform {
 
 Pc::Pc(Clock& clock, Console& console, Trace& traceSink, const PcConfig& config)
-    : machine(clock),
+    : Pc(std::make_unique<Machine>(clock), nullptr, console, traceSink, config) {}
+
+Pc::Pc(Machine& borrowed, Console& console, Trace& traceSink, const PcConfig& config)
+    : Pc(nullptr, &borrowed, console, traceSink, config) {}
+
+Pc::Pc(std::unique_ptr<Machine> own, Machine* borrowed, Console& console, Trace& traceSink,
+       const PcConfig& config)
+    : ownMachine_(std::move(own)),
+      machine(borrowed ? *borrowed : *ownMachine_),
       data(config.dataDir),
       graphics(machine, console, traceSink, data),
       dos(machine, console, traceSink, graphics.frame(), config.driveC),

@@ -34,9 +34,18 @@ struct PcConfig {
 class Pc {
 public:
     Pc(Clock& clock, Console& console, Trace& trace, const PcConfig& config);
+    // Built on a machine that outlives it, given at power-on (Machine::reset) and left with no
+    // device on it; for runs that build many PCs in a row on one machine.
+    Pc(Machine& machine, Console& console, Trace& trace, const PcConfig& config);
     ~Pc();
 
-    Machine machine;
+private:
+    Pc(std::unique_ptr<Machine> own, Machine* borrowed, Console& console, Trace& trace,
+       const PcConfig& config);
+    std::unique_ptr<Machine> ownMachine_;  // null when the machine is borrowed
+
+public:
+    Machine& machine;
     DataDirectory data;
     Graphics graphics;
     Dos dos;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,19 @@ struct HarnessOptions {
     fs::path driveC;  // empty: a fresh folder
     uint32_t seed = 1;
     platform::Mixer* mixer = nullptr;  // what reaches the speaker, for tests that listen
+    platform::Machine* machine = nullptr;  // one at power-on to build the PC on; null: its own
+    // Where to build the PC: a slot kept by a caller that builds many in a row (a fuzzer), so
+    // that its screen's memory stays mapped from one to the next; null: an allocation of its own.
+    std::optional<platform::Pc>* pcSlot = nullptr;
+};
+
+// Gives the PC back to where it was built.
+struct PcDeleter {
+    std::optional<platform::Pc>* slot = nullptr;
+    void operator()(platform::Pc* pc) const {
+        if (slot) slot->reset();
+        else delete pc;
+    }
 };
 
 class GameHarness {
@@ -42,7 +56,15 @@ public:
         config.driveC = driveC;
         config.soundHardware = o.sound;
         config.mixer = o.mixer;
-        pc = std::make_unique<platform::Pc>(clock, *console, trace, config);
+        if (o.pcSlot) {
+            if (o.machine) o.pcSlot->emplace(*o.machine, *console, trace, config);
+            else o.pcSlot->emplace(clock, *console, trace, config);
+            pc = {&**o.pcSlot, PcDeleter{o.pcSlot}};
+        } else {
+            pc = {o.machine ? new platform::Pc(*o.machine, *console, trace, config)
+                            : new platform::Pc(clock, *console, trace, config),
+                  PcDeleter{}};
+        }
         game = std::make_unique<space4::Game>(*pc, space4::GameOptions{o.seed});
     }
 
@@ -111,7 +133,7 @@ public:
     std::vector<std::string> lines;
     platform::TraceWriter trace;
     fs::path driveC;
-    std::unique_ptr<platform::Pc> pc;
+    std::unique_ptr<platform::Pc, PcDeleter> pc;
     std::unique_ptr<space4::Game> game;
 };
 

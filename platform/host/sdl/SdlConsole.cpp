@@ -132,6 +132,7 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     if (options.fullscreen) c->toggleFullscreen();
     SDL_StartTextInput();
     c->repaintAll();  // black at once, not whatever the window held
+    c->shown_.rememberBlack();  // so the start's black frames (text screen, a cleared mode) cost no paint
     return c;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host/FrameLook.h"
+
 namespace platform {
 
 namespace {
@@ -12,9 +14,7 @@ namespace {
 // or off over one that showed only black changes nothing that can be seen.
 RowSpan colouredRows(const std::array<uint8_t, kScreenWidth * kScreenHeight>& pixels,
                      const std::array<uint8_t, 768>& palette) {
-    std::array<bool, 256> coloured{};
-    for (size_t i = 0; i < coloured.size(); ++i)
-        coloured[i] = (palette[3 * i] | palette[3 * i + 1] | palette[3 * i + 2]) != 0;
+    const std::array<bool, 256> coloured = colouredEntries(palette);
     RowSpan span{kScreenHeight, 0};
     for (int y = 0; y < kScreenHeight; ++y) {
         const uint8_t* row = pixels.data() + size_t(y) * kScreenWidth;

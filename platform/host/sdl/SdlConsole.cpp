@@ -11,6 +11,7 @@
 #include "platform/host/sdl/FrameConvert.h"
 #include "platform/host/sdl/Screenshot.h"
 #include "platform/host/sdl/SdlKeys.h"
+#include "platform/host/sdl/SessionBus.h"
 #include "platform/host/sdl/WindowBackground.h"
 #include "platform/host/sdl/WindowIcon.h"
 #include "platform/host/sdl/WindowManager.h"
@@ -91,6 +92,8 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     // The game paces itself by the machine clock, so a present must never wait for the
     // monitor's refresh.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+
+    noSessionBusAutolaunch();
 
     std::unique_ptr<SdlConsole> c(new SdlConsole(options));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");

@@ -30,6 +30,11 @@ void LaunchClock::startPacing() {
     pacing_.store(true, std::memory_order_release);
 }
 
+void LaunchClock::awaitFirstPicture() const {
+    const Nanos reached = unpaced_.load(std::memory_order_relaxed);
+    std::this_thread::sleep_until(launch_ + std::chrono::nanoseconds(reached - RealClock::kSleepSlice));
+}
+
 void LaunchClock::pause() {
     if (pacing()) {
         paced_->pause();
@@ -54,8 +59,13 @@ bool showsPicture(const Frame& frame) {
 }
 
 void FirstPictureWatch::present(const Frame& frame, Nanos now) {
-    if (!clock_.pacing() && showsPicture(frame)) clock_.startPacing();
+    if (clock_.pacing() || !showsPicture(frame)) {
+        window_->present(frame, now);
+        return;
+    }
+    clock_.awaitFirstPicture();
     window_->present(frame, now);
+    clock_.startPacing();
 }
 
 void FirstPictureWatch::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {

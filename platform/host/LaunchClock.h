@@ -31,6 +31,9 @@ public:
     // The adapter shows its first picture, or the game waits for a key: from here on every wait
     // lasts its length of wall time. Waits first until launch + now() if that is still to come.
     void startPacing();
+    // Waits until the first picture may be shown: as a RealClock runs ahead, one sleep slice
+    // before launch + now(), so that painting it overlaps the rest of the wait.
+    void awaitFirstPicture() const;
     bool pacing() const { return pacing_.load(std::memory_order_acquire); }
 
     // As RealClock's: the wall time between them does not count.
@@ -51,7 +54,7 @@ private:
 bool showsPicture(const Frame& frame);
 
 // Passes everything through to the window and starts the clock's pacing at the first frame
-// that shows a picture or the first keyboard read, whichever comes first.
+// that shows a picture (once it is painted) or the first keyboard read, whichever comes first.
 class FirstPictureWatch final : public Console {
 public:
     FirstPictureWatch(std::unique_ptr<Console> window, LaunchClock& clock)

@@ -56,7 +56,8 @@ TEST(LaunchClock, TimePausedBeforeThePaceStartsDoesNotCount) {
 
 struct CountingWindow final : Console {
     int presents = 0, polls = 0;
-    void present(const Frame&, Nanos) override { ++presents; }
+    Wall::time_point presentedAt;
+    void present(const Frame&, Nanos) override { ++presents, presentedAt = Wall::now(); }
     void pollKeyboard(KeyBuffer&, const Frame&, Nanos) override { ++polls; }
     void textOut(std::string_view) override {}
 };
@@ -89,6 +90,21 @@ TEST(FirstPictureWatch, BlackFramesLeaveTheStartUnpacedAndThePictureOrAKeyReadSt
     FirstPictureWatch watch(std::make_unique<CountingWindow>(), clock);
     KeyBuffer keys;
     watch.pollKeyboard(keys, *std::make_unique<Frame>(), 0);  // a game waiting for the player
+    EXPECT_TRUE(clock.pacing());
+}
+
+TEST(FirstPictureWatch, TheFirstPictureIsPaintedAtMostASleepSliceEarlyAndPacedFromItsMoment) {
+    const auto launch = Wall::now();
+    LaunchClock clock(launch);
+    auto window = std::make_unique<CountingWindow>();
+    CountingWindow& seen = *window;
+    FirstPictureWatch watch(std::move(window), clock);
+    auto frame = std::make_unique<Frame>();
+    frame->graphicsMode = true, frame->pixels.fill(1), frame->palette[3] = 63;
+    clock.sleepUntil(100 * kMillisecond);  // the unseen start, done at once
+    watch.present(*frame, clock.now());
+    EXPECT_GE(seen.presentedAt - launch, 100ms - std::chrono::nanoseconds(RealClock::kSleepSlice));
+    EXPECT_GE(Wall::now() - launch, 100ms);
     EXPECT_TRUE(clock.pacing());
 }
 

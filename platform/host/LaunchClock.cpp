@@ -30,9 +30,10 @@ void LaunchClock::startPacing() {
     pacing_.store(true, std::memory_order_release);
 }
 
-void LaunchClock::awaitFirstPicture() const {
-    const Nanos reached = unpaced_.load(std::memory_order_relaxed);
-    std::this_thread::sleep_until(launch_ + std::chrono::nanoseconds(reached - RealClock::kSleepSlice));
+bool LaunchClock::awaitFirstPicture() const {
+    const auto due = launch_ + std::chrono::nanoseconds(unpaced_.load(std::memory_order_relaxed));
+    std::this_thread::sleep_until(due - std::chrono::nanoseconds(RealClock::kSleepSlice));
+    return Wall::now() >= due;
 }
 
 void LaunchClock::pause() {
@@ -63,7 +64,9 @@ void FirstPictureWatch::present(const Frame& frame, Nanos now) {
         window_->present(frame, now);
         return;
     }
-    clock_.awaitFirstPicture();
+    // Early, it is painted while the moment comes; late, the pace starts as it is painted, as
+    // it does for every frame, so painting it does not hold back the frames after it.
+    if (clock_.awaitFirstPicture()) clock_.startPacing();
     window_->present(frame, now);
     clock_.startPacing();
 }

@@ -32,8 +32,9 @@ public:
     // lasts its length of wall time. Waits first until launch + now() if that is still to come.
     void startPacing();
     // Waits until the first picture may be shown: as a RealClock runs ahead, one sleep slice
-    // before launch + now(), so that painting it overlaps the rest of the wait.
-    void awaitFirstPicture() const;
+    // before launch + now(), so that painting it overlaps the rest of the wait. True when even
+    // launch + now() had passed already (the window came late).
+    bool awaitFirstPicture() const;
     bool pacing() const { return pacing_.load(std::memory_order_acquire); }
 
     // As RealClock's: the wall time between them does not count.

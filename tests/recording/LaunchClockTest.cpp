@@ -57,7 +57,11 @@ TEST(LaunchClock, TimePausedBeforeThePaceStartsDoesNotCount) {
 struct CountingWindow final : Console {
     int presents = 0, polls = 0;
     Wall::time_point presentedAt;
-    void present(const Frame&, Nanos) override { ++presents, presentedAt = Wall::now(); }
+    Wall::duration painting{};  // how long a present takes
+    void present(const Frame&, Nanos) override {
+        std::this_thread::sleep_for(painting);
+        ++presents, presentedAt = Wall::now();
+    }
     void pollKeyboard(KeyBuffer&, const Frame&, Nanos) override { ++polls; }
     void textOut(std::string_view) override {}
 };
@@ -106,6 +110,19 @@ TEST(FirstPictureWatch, TheFirstPictureIsPaintedAtMostASleepSliceEarlyAndPacedFr
     EXPECT_GE(seen.presentedAt - launch, 100ms - std::chrono::nanoseconds(RealClock::kSleepSlice));
     EXPECT_GE(Wall::now() - launch, 100ms);
     EXPECT_TRUE(clock.pacing());
+}
+
+TEST(FirstPictureWatch, ALateWindowPacesFromWhenItStartsPaintingTheFirstPicture) {
+    LaunchClock clock(Wall::now() - 1h);
+    auto window = std::make_unique<CountingWindow>();
+    window->painting = 200ms;  // a slow window system
+    FirstPictureWatch watch(std::move(window), clock);
+    auto frame = std::make_unique<Frame>();
+    frame->graphicsMode = true, frame->pixels.fill(1), frame->palette[3] = 63;
+    clock.sleepUntil(100 * kMillisecond);
+    watch.present(*frame, clock.now());
+    // The next frame is due 250 ms after the first began to be painted, 50 ms from now.
+    EXPECT_LT(timeOf([&] { clock.sleepUntil(350 * kMillisecond); }), 200ms);
 }
 
 }  // namespace

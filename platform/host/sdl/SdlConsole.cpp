@@ -9,9 +9,9 @@
 
 #include "platform/host/Png.h"
 #include "platform/host/sdl/FrameConvert.h"
+#include "platform/host/sdl/QuietStart.h"
 #include "platform/host/sdl/Screenshot.h"
 #include "platform/host/sdl/SdlKeys.h"
-#include "platform/host/sdl/SessionBus.h"
 #include "platform/host/sdl/WindowBackground.h"
 #include "platform/host/sdl/WindowIcon.h"
 #include "platform/host/sdl/WindowManager.h"
@@ -94,6 +94,7 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
 
     noSessionBusAutolaunch();
+    skipComposeTable();
 
     std::unique_ptr<SdlConsole> c(new SdlConsole(options));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");

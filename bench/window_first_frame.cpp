@@ -1,6 +1,9 @@
 // How soon the windowed game shows its own title picture: from launching the program to the
-// moment the X server holds the whole title in the window (its last rows included), the same
-// picture as the headless host's screenshot of the title. Runs on a private Xvfb without a
+// moment the X server holds the title picture in the window, as the headless host's screenshot
+// of the title shows it. The picture is judged on rows of the logo (60 and 100): the burst of
+// lines (rows 200 and below) and the title lines (from row 140) are drawn over the picture after
+// it is shown, at the game's own pace. The window paints a frame's changed rows in one request,
+// so when these rows are there, the whole picture is. Runs on a private Xvfb without a
 // window manager, with SDL's disk audio driver (a sound card is found: without one, start-up
 // pauses 10 retraces on its message).
 //
@@ -23,17 +26,24 @@ namespace {
 constexpr double kTargetMs = 80;
 constexpr int kScreenW = 1920, kScreenH = 1080;  // the Xvfb's; the game opens at 2x, centred
 constexpr int kScale = 2, kLeft = (kScreenW - 640 * kScale) / 2, kTop = (kScreenH - 480 * kScale) / 2;
-constexpr int kRow = 478;  // near the bottom: a picture drawn from the top has all of it there
+constexpr int kRows[] = {60, 100};  // the logo, which nothing is drawn over
 
-// One launch: milliseconds until the row shows as in the reference, or -1.
-double launch(const Xvfb& x, const std::vector<uint32_t>& row, const std::string& home) {
+// Whether the window shows row y of the reference picture.
+bool shows(const Xvfb& x, const std::vector<uint32_t>& reference, int y) {
+    const std::vector<uint32_t> got = x.grab(kLeft, kTop + y * kScale, 640 * kScale, 1);
+    if (got.size() != size_t(640 * kScale)) return false;
+    for (int i = 0; i < 640; ++i)
+        if (got[size_t(i * kScale)] != reference[size_t(y * 640 + i)]) return false;
+    return true;
+}
+
+// One launch: milliseconds until the picture's rows show as in the reference, or -1.
+double launch(const Xvfb& x, const std::vector<uint32_t>& reference, const std::string& home) {
     const auto start = Clock::now();
     WindowGame game(x, {"--seed", "1", "--drive-c", home + "/c"}, home);
     while (Clock::now() - start < 10s) {
-        const std::vector<uint32_t> got = x.grab(kLeft, kTop + kRow * kScale, 640 * kScale, 1);
-        bool same = got.size() == size_t(640 * kScale);
-        for (int i = 0; same && i < 640; ++i) same = got[size_t(i * kScale)] == row[size_t(i)];
-        if (same) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (std::all_of(std::begin(kRows), std::end(kRows), [&](int y) { return shows(x, reference, y); }))
+            return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         std::this_thread::sleep_for(1ms);
     }
     return -1;
@@ -60,12 +70,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_window_first_frame: no headless title picture\n");
         return 2;
     }
-    const std::vector<uint32_t> row(reference.begin() + kRow * 640, reference.begin() + (kRow + 1) * 640);
 
     Xvfb x(kScreenW, kScreenH);
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        const double ms = launch(x, row, home);
+        const double ms = launch(x, reference, home);
         if (ms < 0) {
             std::fprintf(stderr, "bench_window_first_frame: the title never showed\n");
             return 1;

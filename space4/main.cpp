@@ -15,6 +15,7 @@
 #include "platform/host/DataLookup.h"
 #include "platform/host/HeadlessConsole.h"
 #include "platform/host/KeyScript.h"
+#include "platform/host/LaunchClock.h"
 #include "platform/host/Options.h"
 #include "platform/host/Png.h"
 #include "platform/host/Recorder.h"
@@ -263,11 +264,12 @@ int runHeadless(platform::Options options) {
     return status;
 }
 
-int runWindowed(platform::Options options) {
+int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_point launch) {
     std::optional<platform::KeyScript> replay;
     if (!options.replay.empty() && !(replay = loadScriptFile(options.replay))) return 2;
     platform::Trace trace;  // the window traces nothing
-    platform::RealClock clock;
+    // The machine is switched on at launch; the window is made during its first, unseen moments.
+    platform::LaunchClock clock(launch);
     std::unique_ptr<platform::Console> console;
     std::unique_ptr<platform::Mixer> mixer;
 #if SPACE4_HAVE_SDL
@@ -291,6 +293,7 @@ int runWindowed(platform::Options options) {
         }
     };
     auto window = platform::SdlConsole::open(sdlOptions, &error);
+    platform::SdlConsole* sdl = window.get();
     if (window) {
         if (!options.nosound) {
             mixer = std::make_unique<platform::Mixer>();
@@ -303,7 +306,7 @@ int runWindowed(platform::Options options) {
                 mixer.reset();
             }
         }
-        console = std::move(window);
+        console = std::make_unique<platform::FirstPictureWatch>(std::move(window), clock);
     } else {
         std::fprintf(stderr, "space4: %s; try --headless\n", error.c_str());
         console = std::make_unique<NoDisplayConsole>();
@@ -325,7 +328,7 @@ int runWindowed(platform::Options options) {
             reportDrift(replay->text(), options.replay, position, now, recorded);
         });
 #if SPACE4_HAVE_SDL
-        if (auto* sdl = dynamic_cast<platform::SdlConsole*>(host)) {
+        if (sdl) {
             replayer->say = [sdl, title = sdlOptions.title](const std::string& line) {
                 sdl->setTitle(line.empty() ? title : line);
             };
@@ -347,6 +350,7 @@ int runWindowed(platform::Options options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto launch = platform::LaunchClock::Wall::now();
     platform::Options options;
     std::string error;
     if (!platform::parseOptions(argc, argv, options, error)) {
@@ -369,7 +373,7 @@ int main(int argc, char** argv) {
     options.dataDir = *data.folder;
     if (options.driveC.empty()) options.driveC = platform::defaultDriveC();
     try {
-        return options.headless ? runHeadless(options) : runWindowed(options);
+        return options.headless ? runHeadless(options) : runWindowed(options, launch);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "space4: %s\n", e.what());
         return 1;

@@ -11,6 +11,7 @@ std::unique_ptr<Frame> shownPicture() {
     auto f = std::make_unique<Frame>();
     f->graphicsMode = true;
     for (size_t i = 0; i < f->pixels.size(); ++i) f->pixels[i] = uint8_t(i / kScreenWidth % 8);  // colour = row % 8
+    for (size_t c = 1; c < 8; ++c) f->palette[3 * c + 1] = uint8_t(8 * c);  // 0 stays black
     return f;
 }
 
@@ -44,17 +45,32 @@ TEST(DirtyRows, APaletteChangeMarksTheRowsThatUseTheColour) {
     EXPECT_EQ(shown.changedRows(*f), (RowSpan{5, 478}));
 }
 
-TEST(DirtyRows, SwitchingThePictureOffOrOnRepaintsAll) {
+TEST(DirtyRows, SwitchingThePictureOffOrOnRepaintsTheRowsNotBlack) {
     ShownFrame shown;
     auto f = shownPicture();
+    f->pixels[size_t(8) * kScreenWidth + 3] = 1;  // row 8, black but for this pixel
     shown.remember(*f);
     f->displayOn = false;
-    EXPECT_EQ(shown.changedRows(*f), (RowSpan{0, kScreenHeight}));
+    EXPECT_EQ(shown.changedRows(*f), (RowSpan{1, kScreenHeight}));  // row 0 is black in both
     shown.remember(*f);
     f->pixels[0] ^= 1;  // drawing while the display is off shows nothing
     EXPECT_TRUE(shown.changedRows(*f).empty());
     f->displayOn = true;
     EXPECT_EQ(shown.changedRows(*f), (RowSpan{0, kScreenHeight}));
+}
+
+TEST(DirtyRows, AClearedScreenSwitchedOnOverBlackChangesNothing) {
+    // A window cleared to black, then the text screen, then a mode set's cleared picture (all
+    // colour 0, black in the default palette): nothing to repaint until something is drawn.
+    ShownFrame shown;
+    shown.rememberBlack();
+    auto f = std::make_unique<Frame>();
+    EXPECT_TRUE(shown.changedRows(*f).empty());
+    f->graphicsMode = true;
+    f->palette[3 * 9] = 63;  // a colour the screen does not use yet
+    EXPECT_TRUE(shown.changedRows(*f).empty());
+    f->pixels[size_t(300) * kScreenWidth + 10] = 9;
+    EXPECT_EQ(shown.changedRows(*f), (RowSpan{300, 301}));
 }
 
 }  // namespace

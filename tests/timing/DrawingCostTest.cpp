@@ -75,8 +75,8 @@ TEST(DrawingCost, EveryRetraceCrossedWhileDrawingShowsTheFrame) {
     Kit kit;
     kit.console.presents.clear();
     const Nanos start = kit.machine.now();
-    // Three full-screen fills, long enough to cross several retraces.
-    for (int i = 0; i < 3; ++i) kit.g.fillBox(1, uint8_t(5 + i), 0, 0, 639, 479);
+    // Six full-screen fills, long enough to cross several retraces.
+    for (int i = 0; i < 6; ++i) kit.g.fillBox(1, uint8_t(5 + i), 0, 0, 639, 479);
     const Nanos end = kit.machine.now();
     std::vector<Nanos> expected;
     for (Nanos b = (start / platform::kRetracePeriod + 1) * platform::kRetracePeriod; b <= end;

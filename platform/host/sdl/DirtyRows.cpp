@@ -3,11 +3,35 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host/FrameLook.h"
+
 namespace platform {
+
+namespace {
+
+// The rows of pixels that some palette entry other than black colours: what differs from a
+// black screen. Switching the picture on over a screen still cleared (as a mode set leaves it)
+// or off over one that showed only black changes nothing that can be seen.
+RowSpan colouredRows(const std::array<uint8_t, kScreenWidth * kScreenHeight>& pixels,
+                     const std::array<uint8_t, 768>& palette) {
+    const std::array<bool, 256> coloured = colouredEntries(palette);
+    RowSpan span{kScreenHeight, 0};
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const uint8_t* row = pixels.data() + size_t(y) * kScreenWidth;
+        if (std::any_of(row, row + kScreenWidth, [&](uint8_t c) { return coloured[c]; })) {
+            span.first = std::min(span.first, y);
+            span.last = y + 1;
+        }
+    }
+    return span.empty() ? RowSpan{} : span;
+}
+
+}  // namespace
 
 RowSpan ShownFrame::changedRows(const Frame& frame) const {
     const bool visible = pictureVisible(frame);
-    if (!known_ || visible != visible_) return {0, kScreenHeight};
+    if (!known_) return {0, kScreenHeight};
+    if (visible != visible_) return visible ? colouredRows(frame.pixels, frame.palette) : colouredRows(pixels_, palette_);
     if (!visible) return {};  // black before, black now
 
     std::array<bool, 256> recoloured{};
@@ -28,6 +52,11 @@ RowSpan ShownFrame::changedRows(const Frame& frame) const {
             span.last = y + 1;
         }
     return span.empty() ? RowSpan{} : span;
+}
+
+void ShownFrame::rememberBlack() {
+    visible_ = false;
+    known_ = true;
 }
 
 void ShownFrame::remember(const Frame& frame) {

@@ -17,11 +17,13 @@ struct RowSpan {
 class ShownFrame {
 public:
     // The rows on which frame looks different from what was shown: rows whose indices changed,
-    // and rows that use a palette entry whose colour changed. Everything when nothing was shown
-    // yet or the picture was switched on or off.
+    // and rows that use a palette entry whose colour changed; when the picture was switched on or
+    // off, the rows it shows in colours other than black. Everything when nothing was shown yet.
     RowSpan changedRows(const Frame& frame) const;
     // frame is now on the screen.
     void remember(const Frame& frame);
+    // The screen is black all over (a window just cleared).
+    void rememberBlack();
     // The window lost its contents: the next frame is new everywhere.
     void forget() { known_ = false; }
 

@@ -9,8 +9,10 @@
 
 #include "platform/host/Png.h"
 #include "platform/host/sdl/FrameConvert.h"
+#include "platform/host/sdl/QuietStart.h"
 #include "platform/host/sdl/Screenshot.h"
 #include "platform/host/sdl/SdlKeys.h"
+#include "platform/host/sdl/WindowBackground.h"
 #include "platform/host/sdl/WindowIcon.h"
 #include "platform/host/sdl/WindowManager.h"
 
@@ -68,6 +70,16 @@ RenderChoice chooseRenderer() {
 
 SDL_Rect toRect(const Viewport& v) { return {v.x, v.y, v.w, v.h}; }
 
+// The window system's note that the just mapped window is to be drawn: it is black already.
+void forgetFirstExposure() {
+    SDL_PumpEvents();
+    SDL_FilterEvents(
+        [](void*, SDL_Event* e) {
+            return e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_EXPOSED ? 0 : 1;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 SdlConsole::SdlConsole(const SdlOptions& options) : options_(options) {}
@@ -80,6 +92,9 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     // The game paces itself by the machine clock, so a present must never wait for the
     // monitor's refresh.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+
+    noSessionBusAutolaunch();
+    skipComposeTable();
 
     std::unique_ptr<SdlConsole> c(new SdlConsole(options));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
@@ -127,11 +142,17 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
 
     c->screenshotFolder_ =
         options.screenshotFolder.empty() ? defaultScreenshotFolder() : options.screenshotFolder;
+    // Black at once, not whatever the window held: filled by the window system where it can,
+    // which spares sending a whole window of black pixels, twice (once more when the mapped
+    // window is first exposed).
+    const bool blackByServer = !c->renderer_ && keepBackgroundBlack(c->window_);
     SDL_ShowWindow(c->window_);
     c->events_ = std::make_unique<EventGate>(c->window_);
     if (options.fullscreen) c->toggleFullscreen();
     SDL_StartTextInput();
-    c->repaintAll();  // black at once, not whatever the window held
+    if (blackByServer) forgetFirstExposure();
+    else c->repaintAll();
+    c->shown_.rememberBlack();  // so the start's black frames (text screen, a cleared mode) cost no paint
     return c;
 }
 

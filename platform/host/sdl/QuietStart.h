@@ -1,0 +1,20 @@
+#pragma once
+// Work that SDL and Xlib do at every start which the game has no use for, left out unless the
+// player asked for it.
+namespace platform {
+
+// SDL asks the desktop's session bus for a few services (inhibiting the screensaver, input
+// methods). Where no session bus runs, libdbus would start one ("autolaunch": a fork and an exec
+// of dbus-launch before the window can open, and, where it is installed, a bus daemon left
+// behind that nothing else uses). Says there is none when none can be found without starting
+// one: no DBUS_SESSION_BUS_ADDRESS and no socket at $XDG_RUNTIME_DIR/bus. A running bus is used.
+void noSessionBusAutolaunch();
+
+// Xlib's input method reads the locale's compose table (thousands of lines, about 12 ms of CPU)
+// so that dead keys and the Compose key make accented letters and symbols. The game reads
+// printable ASCII only and drops every other character, so what the table makes never reaches
+// it; without it a dead key makes nothing and the key after it types itself. Left unread unless
+// the player chose a table: XCOMPOSEFILE set, or a ~/.XCompose of their own.
+void skipComposeTable();
+
+}  // namespace platform

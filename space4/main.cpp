@@ -303,6 +303,8 @@ int runWindowed(platform::Options options) {
                 mixer.reset();
             }
         }
+        // Nothing can be heard without a card, or before the card first plays.
+        window->pace(clock, [m = mixer.get()] { return !m || m->idle(); });
         console = std::move(window);
     } else {
         std::fprintf(stderr, "space4: %s; try --headless\n", error.c_str());

@@ -33,4 +33,46 @@ TEST(RealClock, AfterAStallItKeepsItsPaceInsteadOfRacing) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);  // the wait lasted, not caught up
 }
 
+// While nothing sounds, a polling game sleeps a tenth of a second at a time in the host's event
+// wait; with sound it keeps to short slices and never asks the host.
+TEST(RealClock, QuietWaitsSleepInLongPiecesInTheHostsEventWait) {
+    for (bool quiet : {true, false}) {
+        RealClock clock;
+        int sleeps = 0;
+        clock.allowQuietWaits(
+            [&](RealClock::Wall::time_point until) {
+                ++sleeps;
+                std::this_thread::sleep_until(until);
+                return false;
+            },
+            [quiet] { return quiet; });
+        const auto start = std::chrono::steady_clock::now();
+        for (int poll = 1; poll <= 600; ++poll) clock.sleepUntil(poll * 500 * platform::kMicrosecond);
+        clock.waitForWall(clock.now());
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 295ms) << quiet;
+        if (quiet) EXPECT_LE(sleeps, 3);
+        else EXPECT_EQ(sleeps, 0);
+    }
+}
+
+// A key that ends a quiet sleep is answered at once: the wall's base moves up to the machine, so
+// a frame drawn next is not held back, and the following waits keep their full length.
+TEST(RealClock, AKeyEndsAQuietSleepAndTheMachineGoesOnFromTheWall) {
+    RealClock clock;
+    clock.allowQuietWaits(
+        [](RealClock::Wall::time_point) {
+            std::this_thread::sleep_for(5ms);  // the key comes
+            return true;
+        },
+        [] { return true; });
+    const auto start = std::chrono::steady_clock::now();
+    clock.sleepUntil(200 * kMillisecond);
+    clock.waitForWall(clock.now());  // the key's reaction, drawn now
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    const auto next = std::chrono::steady_clock::now();
+    clock.sleepUntil(260 * kMillisecond);
+    clock.waitForWall(clock.now());
+    EXPECT_GE(std::chrono::steady_clock::now() - next, 55ms);
+}
+
 }  // namespace

@@ -143,7 +143,27 @@ SdlConsole::~SdlConsole() {
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlConsole::pace(RealClock& clock, RealClock::Quiet quiet) {
+    clock_ = &clock;
+    clock.allowQuietWaits([this](std::chrono::steady_clock::time_point until) { return waitForInput(until); },
+                          std::move(quiet));
+}
+
+bool SdlConsole::waitForInput(std::chrono::steady_clock::time_point until) {
+    for (;;) {
+        if (!typed_.empty() || quit_ || paused_) return true;
+        if (redraw_) repaintAll();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        // SDL waits on the X connection (poll) for as long as it is asked: no wake-ups meanwhile.
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, int(left.count())) && lastFrame_) handle(event, *lastFrame_);
+        fullPumpAt_ = std::chrono::steady_clock::now();
+    }
+}
+
 void SdlConsole::present(const Frame& frame, Nanos now) {
+    lastFrame_ = &frame;
     pumpEvents(frame, now, false);
     waitWhilePaused(frame);
     quitIfAsked();
@@ -155,6 +175,7 @@ void SdlConsole::present(const Frame& frame, Nanos now) {
 }
 
 void SdlConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {
+    lastFrame_ = &frame;
     pumpEvents(frame, now, false);
     waitWhilePaused(frame);
     quitIfAsked();
@@ -183,11 +204,13 @@ void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     pumpedAt_ = now;
     // One look at the connection; one trip to the window system only if it has something, then
     // the queue drained without another. SDL turns signals (SIGINT, SIGTERM) into quit events
-    // only while it pumps, so it pumps at least once a retrace whatever the connection says.
-    const bool due = now - fullPumpAt_ >= kRetracePeriod || now < fullPumpAt_;
+    // only while it pumps, so it pumps at least once a retrace of the wall whatever the
+    // connection says (by the wall: a machine running ahead passes retraces in a moment).
+    const auto wall = std::chrono::steady_clock::now();
+    const bool due = wall - fullPumpAt_ >= std::chrono::nanoseconds(kRetracePeriod);
     if (due || !events_ || events_->mayHaveEvents()) {
         SDL_PumpEvents();
-        fullPumpAt_ = now;
+        fullPumpAt_ = wall;
     }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, frame);
@@ -293,6 +316,7 @@ std::array<uint32_t, 256> SdlConsole::coloursFor(const Frame& frame) const {
 }
 
 void SdlConsole::show(const Frame& frame, Nanos now) {
+    if (clock_) clock_->waitForWall(now);  // drawn ahead of the wall: seen at its moment
     const RowSpan rows = shown_.changedRows(frame);
     presented_ = true;
     presentedSerial_ = frame.serial;

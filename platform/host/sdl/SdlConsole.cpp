@@ -322,14 +322,15 @@ void SdlConsole::show(const Frame& frame, Nanos now) {
     presentedSerial_ = frame.serial;
     presentedAt_ = now;
     if (rows.empty() && !redraw_) return;  // a change that looks the same
+    const ColumnSpan columns = shown_.changedColumns(frame, rows);
     if (!rows.empty()) {
         convertRows(frame, rows, coloursFor(frame), picture_->pixels, picture_->pitch);
-        shown_.remember(frame);
+        shown_.remember(frame, rows);
     }
     if (redraw_) {
         repaintAll();
     } else {
-        paintRows(rows);
+        paintRows(rows, columns);
     }
 }
 
@@ -337,7 +338,7 @@ void SdlConsole::repaintAll() {
     redraw_ = false;
     if (renderer_) {
         if (texture_) SDL_UpdateTexture(texture_, nullptr, picture_->pixels, picture_->pitch);
-        paintRows({});
+        paintRows({}, {});
         return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -352,7 +353,7 @@ void SdlConsole::repaintAll() {
     SDL_UpdateWindowSurface(window_);
 }
 
-void SdlConsole::paintRows(RowSpan rows) {
+void SdlConsole::paintRows(RowSpan rows, ColumnSpan columns) {
     if (renderer_) {
         if (!rows.empty() && texture_) {
             const SDL_Rect band{0, rows.first, kScreenWidth, rows.last - rows.first};
@@ -379,8 +380,16 @@ void SdlConsole::paintRows(RowSpan rows) {
     const int first = std::max(0, rows.first - 1), last = std::min(kScreenHeight, rows.last + 1);
     const int top = v.y + int(int64_t(first) * v.h / kScreenHeight);
     const int bottom = v.y + int(int64_t(last) * v.h / kScreenHeight);
-    SDL_Rect src{0, first, kScreenWidth, last - first};
-    SDL_Rect dst{v.x, top, v.w, bottom - top};
+    // Within it only the changed columns, where every screen pixel is a whole number of window
+    // pixels wide and sharp, so a part of the stretch lands exactly as the whole one would; the
+    // window system then copies a few pixels per blink of the marker instead of whole rows.
+    int left = 0, right = kScreenWidth;
+    if (!options_.smooth && v.w % kScreenWidth == 0 && !columns.empty())
+        left = columns.first, right = columns.last;
+    const int scale = v.w / kScreenWidth;
+    SDL_Rect src{left, first, right - left, last - first};
+    SDL_Rect dst{v.x + left * scale, top, left == 0 && right == kScreenWidth ? v.w : (right - left) * scale,
+                 bottom - top};
     if (dst.h <= 0) return;
     if (options_.smooth) SDL_SoftStretchLinear(picture_, &src, surface, &dst);
     else SDL_SoftStretch(picture_, &src, surface, &dst);

@@ -78,7 +78,7 @@ private:
     bool changedSinceShown(const Frame& frame) const;
     void show(const Frame& frame, Nanos now);  // repaints what changed
     void repaintAll();                         // the whole window, from the converted picture
-    void paintRows(RowSpan rows);              // rows of the converted picture onto the window
+    void paintRows(RowSpan rows, ColumnSpan columns);  // that part of the picture onto the window
     std::array<uint32_t, 256> coloursFor(const Frame& frame) const;
     void toggleFullscreen();
     void saveScreenshot(const Frame& frame);

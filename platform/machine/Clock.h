@@ -23,6 +23,9 @@ public:
     virtual Nanos now() const = 0;
     // Lets time pass until t. A real clock sleeps; a virtual clock jumps.
     virtual void sleepUntil(Nanos t) = 0;
+    // The machine time the wall stands at, never past now(): what a device that plays in real
+    // time (the speaker) follows, however far the machine has run ahead.
+    virtual Nanos wallNow() const { return now(); }
 };
 
 // Time that moves only when the machine waits: fast and deterministic.
@@ -57,7 +60,7 @@ private:
 // and the frames the machine drew ahead of the wall are held back by the host until their moment
 // (waitForWall). With sound the clock keeps the short slice, so the speaker's stream never skips.
 //
-// now() may be read from another thread (the audio device's).
+// now() and wallNow() may be read from another thread (the audio device's).
 class RealClock final : public Clock {
 public:
     using Wall = std::chrono::steady_clock;
@@ -73,6 +76,7 @@ public:
     RealClock() : start_(Wall::now().time_since_epoch().count()) {}
     Nanos now() const override { return target_.load(std::memory_order_acquire); }
     void sleepUntil(Nanos t) override;
+    Nanos wallNow() const override { return std::min(now(), wall()); }
 
     // Lets waits run up to kQuietSlice ahead while quiet() answers true, sleeping in inputWait.
     void allowQuietWaits(InputWait inputWait, Quiet quiet) {

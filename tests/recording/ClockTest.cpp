@@ -33,6 +33,17 @@ TEST(RealClock, AfterAStallItKeepsItsPaceInsteadOfRacing) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);  // the wait lasted, not caught up
 }
 
+// The speaker follows the wall: a machine that ran ahead does not pull the sound along with it,
+// and a machine that fell behind is not overtaken.
+TEST(RealClock, TheWallsMachineTimeNeverRunsAheadOfEitherClock) {
+    RealClock clock;
+    clock.sleepUntil(10 * kMillisecond);  // less than a slice ahead: no sleep
+    EXPECT_EQ(clock.now(), 10 * kMillisecond);
+    EXPECT_LT(clock.wallNow(), 10 * kMillisecond);
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(clock.wallNow(), 10 * kMillisecond);
+}
+
 // While nothing sounds, a polling game sleeps a tenth of a second at a time in the host's event
 // wait; with sound it keeps to short slices and never asks the host.
 TEST(RealClock, QuietWaitsSleepInLongPiecesInTheHostsEventWait) {

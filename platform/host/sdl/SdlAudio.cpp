@@ -59,7 +59,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock,
                            options.slack);
 
     // The device is still paused, so nothing renders before the origin is set.
-    self->anchor(clock.now());
+    self->anchor(clock.wallNow());
     SDL_PauseAudioDevice(self->device_, 0);
     return self;
 }
@@ -95,7 +95,7 @@ void SDLCALL SdlAudio::callback(void* self, Uint8* stream, int len) {
 }
 
 void SdlAudio::fill(int16_t* out, size_t frames) {
-    const Nanos now = clock_.now();
+    const Nanos now = clock_.wallNow();
     if (mixer_.idle()) {
         // Nothing was ever played: silence, and the origin follows the clock, so the first
         // write made is rendered exactly the lag after it.
@@ -108,7 +108,7 @@ void SdlAudio::fill(int16_t* out, size_t frames) {
 
     const uint64_t first = mixer_.samplesRendered();
     output_->produce(out, frames);
-    if (options_.tap) options_.tap(out, frames, first, clock_.now());
+    if (options_.tap) options_.tap(out, frames, first, clock_.wallNow());
 }
 
 }  // namespace platform

@@ -5,7 +5,8 @@
 // rate, our own band-limited resampler (AudioOutput) converts the stream, not SDL's, which lets
 // what lies above the device's Nyquist frequency fold back; the buffer size is the device's own,
 // so that one callback fills one device period. The renderer runs a fixed latency behind
-// the machine clock (see RenderLag), so a register write lands at the sample of its stamp.
+// the machine time the wall stands at (Clock::wallNow; see RenderLag), so a register write lands
+// at the sample of its stamp, however far ahead of the wall the game made it.
 #include <SDL_audio.h>
 
 #include <functional>

@@ -68,6 +68,12 @@ RenderChoice chooseRenderer() {
 
 SDL_Rect toRect(const Viewport& v) { return {v.x, v.y, v.w, v.h}; }
 
+// What a screenshot shows before the game has shown anything.
+const Frame& blankFrame() {
+    static const Frame blank{};
+    return blank;
+}
+
 }  // namespace
 
 SdlConsole::SdlConsole(const SdlOptions& options) : options_(options) {}
@@ -157,7 +163,7 @@ bool SdlConsole::waitForInput(std::chrono::steady_clock::time_point until) {
         if (left.count() <= 0) return false;
         // SDL waits on the X connection (poll) for as long as it is asked: no wake-ups meanwhile.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, int(left.count())) && lastFrame_) handle(event, *lastFrame_);
+        if (SDL_WaitEventTimeout(&event, int(left.count()))) handle(event, lastFrame_ ? *lastFrame_ : blankFrame());
         fullPumpAt_ = std::chrono::steady_clock::now();
     }
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -32,7 +33,9 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock,
     want.freq = options.rate > 0 ? options.rate : int(std::lround(Mixer::kSampleRate));
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = Uint16(std::clamp(options.bufferFrames, 64, 8192));
+    // SDL 2 takes only a power of two here; another size has been seen to corrupt its device
+    // state (a crash when the device closes), so it is rounded down to one.
+    want.samples = Uint16(std::bit_floor(unsigned(std::clamp(options.bufferFrames, 64, 8192))));
     want.callback = &SdlAudio::callback;
     want.userdata = self.get();
     // Format and channels stay ours. The rate may follow the device (we resample, better than

@@ -1,6 +1,8 @@
 // CPU of the real windowed game while it waits, and of the X server that shows it: the game runs
 // on a private Xvfb (no window manager) with SDL's disk audio driver, and real key events take it
-// to each screen. CPU time comes from /proc, over the wall time of each measurement.
+// to each screen. CPU time is the run time the scheduler counted for every thread of the
+// process (/proc/PID/task/*/schedstat, in nanoseconds: utime and stime tick only every 10 ms,
+// far too coarse for a few milliseconds a second), over the wall time of each measurement.
 //
 //   bench_cpu_use [seconds]     (default 10 for each screen)
 //
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/window/WindowRig.h"
@@ -19,16 +22,30 @@ using namespace window_rig;
 
 namespace {
 
+// Run time of every thread of a process so far, in seconds; threads that have ended no longer
+// count, so a measurement is taken only while the threads it compares stay up.
+double runSeconds(pid_t pid) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    long long nanos = 0;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream stat(task.path() / "schedstat");
+        long long run = 0;
+        if (stat >> run) nanos += run;
+    }
+    return double(nanos) / 1e9;
+}
+
 struct Use {
     double game = 0, x = 0;  // shares of one core
 };
 
 Use measure(const Xvfb& x, pid_t game, int seconds) {
-    const double g0 = cpuSeconds(game), x0 = cpuSeconds(x.pid());
+    const double g0 = runSeconds(game), x0 = runSeconds(x.pid());
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {(cpuSeconds(game) - g0) / wall, (cpuSeconds(x.pid()) - x0) / wall};
+    return {(runSeconds(game) - g0) / wall, (runSeconds(x.pid()) - x0) / wall};
 }
 
 // The same screen on the headless host's real clock: the game's own cost, without a window.
@@ -38,11 +55,11 @@ double headless(const std::string& keys, int seconds, bool sound) {
     if (!sound) args.push_back("--nosound");
     const pid_t pid = spawn(args, {});
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const double c0 = cpuSeconds(pid);
+    const double c0 = runSeconds(pid);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double share = (cpuSeconds(pid) - c0) / wall;
+    const double share = (runSeconds(pid) - c0) / wall;
     stop(pid);
     return share;
 }

@@ -20,12 +20,28 @@ void LaunchClock::sleepUntil(Nanos t) {
     if (t > unpaced_.load(std::memory_order_relaxed)) unpaced_.store(t, std::memory_order_release);
 }
 
+Nanos LaunchClock::wallNow() const {
+    if (pacing_.load(std::memory_order_acquire)) return origin_ + paced_->wallNow();
+    return unpaced_.load(std::memory_order_acquire);
+}
+
+void LaunchClock::allowQuietWaits(InputWait inputWait, Quiet quiet) {
+    inputWait_ = std::move(inputWait);
+    quiet_ = std::move(quiet);
+    if (pacing()) paced_->allowQuietWaits(inputWait_, quiet_);
+}
+
+void LaunchClock::waitForWall(Nanos t) const {
+    if (pacing()) paced_->waitForWall(t - origin_);
+}
+
 void LaunchClock::startPacing() {
     if (pacing()) return;
     const Nanos reached = unpaced_.load(std::memory_order_relaxed);
     std::this_thread::sleep_until(launch_ + std::chrono::nanoseconds(reached));  // at once if past
     origin_ = reached;
     paced_.emplace();
+    if (inputWait_) paced_->allowQuietWaits(inputWait_, quiet_);
     if (pausedAt_) paced_->pause();
     pacing_.store(true, std::memory_order_release);
 }

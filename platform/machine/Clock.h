@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 namespace platform {
@@ -22,6 +23,9 @@ public:
     virtual Nanos now() const = 0;
     // Lets time pass until t. A real clock sleeps; a virtual clock jumps.
     virtual void sleepUntil(Nanos t) = 0;
+    // The machine time the wall stands at, never past now(): what a device that plays in real
+    // time (the speaker) follows, however far the machine has run ahead.
+    virtual Nanos wallNow() const { return now(); }
 };
 
 // Time that moves only when the machine waits: fast and deterministic.
@@ -36,6 +40,22 @@ private:
     Nanos now_ = 0;
 };
 
+// A clock whose waits sleep until the wall reaches their end, as a window needs it.
+class PacedClock : public Clock {
+public:
+    using Wall = std::chrono::steady_clock;
+    // Sleeps until the wall time given, or less long when the player pressed a key (true then).
+    using InputWait = std::function<bool(Wall::time_point until)>;
+    // Whether nothing can be heard now: quiet waits are allowed.
+    using Quiet = std::function<bool()>;
+
+    // Lets waits run far ahead of the wall while quiet() answers true, sleeping in inputWait.
+    virtual void allowQuietWaits(InputWait inputWait, Quiet quiet) = 0;
+    // Sleeps until the wall reaches machine time t (at once when it has): a frame drawn ahead of
+    // the wall is shown at its own moment.
+    virtual void waitForWall(Nanos t) const = 0;
+};
+
 // Machine time paced against the wall: waiting sleeps the thread, so a waiting game costs no CPU.
 //
 // Machine time is the sum of the waits and nothing else, so a game in the window runs exactly as
@@ -47,44 +67,87 @@ private:
 // A game that polls an empty keyboard asks for 0.5 ms at a time, 2,000 times a second; a thread
 // woken that often burns a few percent of a core in the scheduler alone. So the clock runs ahead
 // of the wall by up to one slice and sleeps only once it is that far ahead: every wait still
-// lasts its full length of machine time, the host merely sleeps in fewer, longer pieces.
+// lasts its full length of machine time, the host merely sleeps in fewer, longer pieces. The wall
+// itself is read only when the machine may have gone a slice ahead of where it last stood.
 //
-// now() may be read from another thread (the audio device's).
-class RealClock final : public Clock {
+// While nothing can be heard, the host may let the clock run further ahead (quiet waits): it
+// sleeps in a way a key press cuts short, and a cut-short sleep takes the wall's base forward to
+// the machine, so the key is answered at once. Nothing is lost by it: nothing sounded meanwhile,
+// and the frames the machine drew ahead of the wall are held back by the host until their moment
+// (waitForWall). With sound the clock keeps the short slice, so the speaker's stream never skips.
+//
+// now() and wallNow() may be read from another thread (the audio device's).
+class RealClock final : public PacedClock {
 public:
     static constexpr Nanos kSleepSlice = 16 * kMillisecond;
+    static constexpr Nanos kQuietSlice = 100 * kMillisecond;
     static constexpr Nanos kMostBehind = 100 * kMillisecond;  // wall ahead by more: re-base
 
-    RealClock() : start_(std::chrono::steady_clock::now()) {}
+    RealClock() : start_(Wall::now().time_since_epoch().count()) {}
     Nanos now() const override { return target_.load(std::memory_order_acquire); }
-    void sleepUntil(Nanos t) override {
-        const Nanos target = target_.load(std::memory_order_relaxed);
-        if (t <= target) return;
-        target_.store(t, std::memory_order_release);
-        const Nanos ahead = t - wall();
-        if (ahead < -kMostBehind) start_ += std::chrono::nanoseconds(-ahead);
-        else if (ahead >= kSleepSlice) std::this_thread::sleep_until(start_ + std::chrono::nanoseconds(t));
+    void sleepUntil(Nanos t) override;
+    Nanos wallNow() const override { return std::min(now(), wall()); }
+
+    // Waits run up to kQuietSlice ahead while quiet() answers true.
+    void allowQuietWaits(InputWait inputWait, Quiet quiet) override {
+        inputWait_ = std::move(inputWait);
+        quiet_ = std::move(quiet);
+    }
+    void waitForWall(Nanos t) const override {
+        if (t - wall() > 0) std::this_thread::sleep_until(wallAt(t));
     }
 
     // The player paused the game: the wall time until resume() does not count, so the game goes
     // on at its pace at once. Whoever else reads the clock (the audio thread) must be stopped
     // before and started after.
     void pause() {
-        if (!paused_) pausedAt_ = std::chrono::steady_clock::now(), paused_ = true;
+        if (!paused_) pausedAt_ = Wall::now(), paused_ = true;
     }
     void resume() {
-        if (paused_) start_ += std::chrono::steady_clock::now() - pausedAt_, paused_ = false;
+        if (paused_) moveBase(Wall::now() - pausedAt_), paused_ = false;
     }
 
 private:
     Nanos wall() const {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_)
-            .count();
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(Wall::now() - base()).count();
     }
-    std::chrono::steady_clock::time_point start_;  // the wall moment of machine time 0
-    std::chrono::steady_clock::time_point pausedAt_;
+    Wall::time_point base() const { return Wall::time_point(Wall::duration(start_.load(std::memory_order_acquire))); }
+    Wall::time_point wallAt(Nanos t) const { return base() + std::chrono::nanoseconds(t); }
+    void moveBase(Wall::duration by) {
+        start_.store(start_.load(std::memory_order_relaxed) + by.count(), std::memory_order_release);
+    }
+
+    std::atomic<Wall::rep> start_;  // the wall moment of machine time 0
+    Wall::time_point pausedAt_;
     bool paused_ = false;
     std::atomic<Nanos> target_ = 0;
+    Nanos lookAt_ = 0;  // waits that end before this cannot be a slice ahead
+    InputWait inputWait_;
+    Quiet quiet_;
 };
+
+inline void RealClock::sleepUntil(Nanos t) {
+    const Nanos from = target_.load(std::memory_order_relaxed);
+    if (t <= from) return;
+    target_.store(t, std::memory_order_release);
+    if (t < lookAt_) return;  // the wall has moved on since the last look: not a slice ahead
+    const bool quiet = inputWait_ && quiet_();
+    const Nanos slice = quiet ? kQuietSlice : kSleepSlice;
+    Nanos seen = wall();
+    if (seen - t > kMostBehind) {  // the wall ran away: this wait ends where it stands instead
+        moveBase(std::chrono::nanoseconds(seen - t));
+        seen = t;
+    }
+    lookAt_ = seen + slice;  // no wait that ends before can be a slice ahead
+    if (t - seen < slice) return;
+    if (!quiet) {
+        std::this_thread::sleep_until(wallAt(t));
+    } else if (inputWait_(wallAt(t))) {
+        // A key cut the sleep short: the machine is where the wall is now.
+        const Nanos early = t - wall();
+        if (early > 0) moveBase(-std::chrono::nanoseconds(early));
+    }
+    lookAt_ = t + slice;
+}
 
 }  // namespace platform

@@ -35,6 +35,27 @@ TEST(DirtyRows, OnlyTheRowsBetweenTheFirstAndLastChange) {
     EXPECT_EQ(shown.changedRows(*f), (RowSpan{120, 480}));
 }
 
+// The marker's blink: four pixels on one row, and only those columns go to the window.
+TEST(DirtyRows, OnlyTheColumnsThatChangedWithinAShortBand) {
+    ShownFrame shown;
+    auto f = shownPicture();
+    shown.remember(*f);
+    for (int x = 300; x < 304; ++x) f->pixels[size_t(200) * kScreenWidth + size_t(x)] ^= 1;
+    f->pixels[size_t(201) * kScreenWidth + 302] ^= 1;
+    const RowSpan rows = shown.changedRows(*f);
+    EXPECT_EQ(shown.changedColumns(*f, rows), (ColumnSpan{300, 304}));
+    shown.remember(*f, rows);
+    EXPECT_TRUE(shown.changedRows(*f).empty());
+    f->pixels[size_t(10) * kScreenWidth + 639] ^= 1;  // two changes: the columns of both
+    f->pixels[size_t(12) * kScreenWidth + 20] ^= 1;
+    EXPECT_EQ(shown.changedColumns(*f, shown.changedRows(*f)), (ColumnSpan{20, kScreenWidth}));
+    f->pixels[size_t(10) * kScreenWidth + 639] ^= 1;
+    f->pixels[size_t(12) * kScreenWidth + 20] ^= 1;
+    f->palette[3 * 200] = 63;  // a colour change may show anywhere on the band
+    f->pixels[size_t(5) * kScreenWidth + 7] ^= 1;
+    EXPECT_EQ(shown.changedColumns(*f, shown.changedRows(*f)), (ColumnSpan{0, kScreenWidth}));
+}
+
 TEST(DirtyRows, APaletteChangeMarksTheRowsThatUseTheColour) {
     ShownFrame shown;
     auto f = shownPicture();

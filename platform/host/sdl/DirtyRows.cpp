@@ -59,8 +59,31 @@ void ShownFrame::rememberBlack() {
     known_ = true;
 }
 
-void ShownFrame::remember(const Frame& frame) {
-    pixels_ = frame.pixels;
+ColumnSpan ShownFrame::changedColumns(const Frame& frame, RowSpan rows) const {
+    constexpr int kTallestBand = 16;
+    const ColumnSpan all{0, kScreenWidth};
+    if (rows.empty()) return {};
+    if (!known_ || rows.last - rows.first > kTallestBand || frame.palette != palette_) return all;
+    ColumnSpan span{kScreenWidth, 0};
+    for (int y = rows.first; y < rows.last; ++y) {
+        const uint8_t* now = frame.pixels.data() + size_t(y) * kScreenWidth;
+        const uint8_t* was = pixels_.data() + size_t(y) * kScreenWidth;
+        int x = 0;
+        while (x < span.first && now[x] == was[x]) ++x;
+        span.first = std::min(span.first, x);
+        int end = kScreenWidth;
+        while (end > span.last && now[end - 1] == was[end - 1]) --end;
+        span.last = std::max(span.last, end);
+    }
+    return span.empty() ? all : span;
+}
+
+void ShownFrame::remember(const Frame& frame, RowSpan rows) {
+    // Across a switch on or off only the rows that look different were painted, but every row
+    // is taken in: the rows left out are black on the screen whatever the memory held.
+    if (!known_ || pictureVisible(frame) != visible_) rows = {0, kScreenHeight};
+    const size_t from = size_t(rows.first) * kScreenWidth, to = size_t(rows.last) * kScreenWidth;
+    std::copy(frame.pixels.begin() + from, frame.pixels.begin() + to, pixels_.begin() + from);
     palette_ = frame.palette;
     visible_ = pictureVisible(frame);
     known_ = true;

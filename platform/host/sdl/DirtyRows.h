@@ -14,14 +14,21 @@ struct RowSpan {
     bool operator==(const RowSpan&) const = default;
 };
 
+// Columns [first, last) within a band of rows.
+using ColumnSpan = RowSpan;
+
 class ShownFrame {
 public:
     // The rows on which frame looks different from what was shown: rows whose indices changed,
     // and rows that use a palette entry whose colour changed; when the picture was switched on or
     // off, the rows it shows in colours other than black. Everything when nothing was shown yet.
     RowSpan changedRows(const Frame& frame) const;
-    // frame is now on the screen.
-    void remember(const Frame& frame);
+    // The columns on which rows (what changedRows gave) differ: the whole width when a colour
+    // changed or the band is tall (a picture, not a marker), where finding them costs more than
+    // it saves.
+    ColumnSpan changedColumns(const Frame& frame, RowSpan rows) const;
+    // frame is now on the screen; rows is what changedRows gave for it (the rest is unchanged).
+    void remember(const Frame& frame, RowSpan rows = {0, kScreenHeight});
     // The screen is black all over (a window just cleared).
     void rememberBlack();
     // The window lost its contents: the next frame is new everywhere.

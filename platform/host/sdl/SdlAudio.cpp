@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -32,7 +33,9 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock,
     want.freq = options.rate > 0 ? options.rate : int(std::lround(Mixer::kSampleRate));
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = Uint16(std::clamp(options.bufferFrames, 64, 8192));
+    // SDL 2 takes only a power of two here; another size has been seen to corrupt its device
+    // state (a crash when the device closes), so it is rounded down to one.
+    want.samples = Uint16(std::bit_floor(unsigned(std::clamp(options.bufferFrames, 64, 8192))));
     want.callback = &SdlAudio::callback;
     want.userdata = self.get();
     // Format and channels stay ours. The rate may follow the device (we resample, better than
@@ -59,7 +62,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock,
                            options.slack);
 
     // The device is still paused, so nothing renders before the origin is set.
-    self->anchor(clock.now());
+    self->anchor(clock.wallNow());
     SDL_PauseAudioDevice(self->device_, 0);
     return self;
 }
@@ -95,7 +98,7 @@ void SDLCALL SdlAudio::callback(void* self, Uint8* stream, int len) {
 }
 
 void SdlAudio::fill(int16_t* out, size_t frames) {
-    const Nanos now = clock_.now();
+    const Nanos now = clock_.wallNow();
     if (mixer_.idle()) {
         // Nothing was ever played: silence, and the origin follows the clock, so the first
         // write made is rendered exactly the lag after it.
@@ -108,7 +111,7 @@ void SdlAudio::fill(int16_t* out, size_t frames) {
 
     const uint64_t first = mixer_.samplesRendered();
     output_->produce(out, frames);
-    if (options_.tap) options_.tap(out, frames, first, clock_.now());
+    if (options_.tap) options_.tap(out, frames, first, clock_.wallNow());
 }
 
 }  // namespace platform

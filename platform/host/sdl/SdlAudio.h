@@ -5,7 +5,8 @@
 // rate, our own band-limited resampler (AudioOutput) converts the stream, not SDL's, which lets
 // what lies above the device's Nyquist frequency fold back; the buffer size is the device's own,
 // so that one callback fills one device period. The renderer runs a fixed latency behind
-// the machine clock (see RenderLag), so a register write lands at the sample of its stamp.
+// the machine time the wall stands at (Clock::wallNow; see RenderLag), so a register write lands
+// at the sample of its stamp, however far ahead of the wall the game made it.
 #include <SDL_audio.h>
 
 #include <functional>
@@ -20,7 +21,9 @@
 namespace platform {
 
 struct SdlAudioOptions {
-    int bufferFrames = 512;  // asked for; about 10 ms at the mixer's rate
+    // Asked for (a power of two); about 10 ms at the mixer's rate. The largest that keeps a write
+    // within 30 ms of the speaker: 1,024 would halve the audio thread's wake-ups but reach 31 ms.
+    int bufferFrames = 512;
     int rate = 0;            // asked for; 0: the mixer's own
     double gain = 1.0;       // see volumeGain
     // Slack on top of one callback buffer: how much earlier than due a callback may run, and how

@@ -80,6 +80,12 @@ void forgetFirstExposure() {
         nullptr);
 }
 
+// What a screenshot shows before the game has shown anything.
+const Frame& blankFrame() {
+    static const Frame blank{};
+    return blank;
+}
+
 }  // namespace
 
 SdlConsole::SdlConsole(const SdlOptions& options) : options_(options) {}
@@ -164,7 +170,27 @@ SdlConsole::~SdlConsole() {
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlConsole::pace(PacedClock& clock, PacedClock::Quiet quiet) {
+    clock_ = &clock;
+    clock.allowQuietWaits([this](std::chrono::steady_clock::time_point until) { return waitForInput(until); },
+                          std::move(quiet));
+}
+
+bool SdlConsole::waitForInput(std::chrono::steady_clock::time_point until) {
+    for (;;) {
+        if (!typed_.empty() || quit_ || paused_) return true;
+        if (redraw_) repaintAll();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        // SDL waits on the X connection (poll) for as long as it is asked: no wake-ups meanwhile.
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, int(left.count()))) handle(event, lastFrame_ ? *lastFrame_ : blankFrame());
+        fullPumpAt_ = std::chrono::steady_clock::now();
+    }
+}
+
 void SdlConsole::present(const Frame& frame, Nanos now) {
+    lastFrame_ = &frame;
     pumpEvents(frame, now, false);
     waitWhilePaused(frame);
     quitIfAsked();
@@ -176,6 +202,7 @@ void SdlConsole::present(const Frame& frame, Nanos now) {
 }
 
 void SdlConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {
+    lastFrame_ = &frame;
     pumpEvents(frame, now, false);
     waitWhilePaused(frame);
     quitIfAsked();
@@ -204,11 +231,13 @@ void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     pumpedAt_ = now;
     // One look at the connection; one trip to the window system only if it has something, then
     // the queue drained without another. SDL turns signals (SIGINT, SIGTERM) into quit events
-    // only while it pumps, so it pumps at least once a retrace whatever the connection says.
-    const bool due = now - fullPumpAt_ >= kRetracePeriod || now < fullPumpAt_;
+    // only while it pumps, so it pumps at least once a retrace of the wall whatever the
+    // connection says (by the wall: a machine running ahead passes retraces in a moment).
+    const auto wall = std::chrono::steady_clock::now();
+    const bool due = wall - fullPumpAt_ >= std::chrono::nanoseconds(kRetracePeriod);
     if (due || !events_ || events_->mayHaveEvents()) {
         SDL_PumpEvents();
-        fullPumpAt_ = now;
+        fullPumpAt_ = wall;
     }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, frame);
@@ -314,19 +343,21 @@ std::array<uint32_t, 256> SdlConsole::coloursFor(const Frame& frame) const {
 }
 
 void SdlConsole::show(const Frame& frame, Nanos now) {
+    if (clock_) clock_->waitForWall(now);  // drawn ahead of the wall: seen at its moment
     const RowSpan rows = shown_.changedRows(frame);
     presented_ = true;
     presentedSerial_ = frame.serial;
     presentedAt_ = now;
     if (rows.empty() && !redraw_) return;  // a change that looks the same
+    const ColumnSpan columns = shown_.changedColumns(frame, rows);
     if (!rows.empty()) {
         convertRows(frame, rows, coloursFor(frame), picture_->pixels, picture_->pitch);
-        shown_.remember(frame);
+        shown_.remember(frame, rows);
     }
     if (redraw_) {
         repaintAll();
     } else {
-        paintRows(rows);
+        paintRows(rows, columns);
     }
 }
 
@@ -334,7 +365,7 @@ void SdlConsole::repaintAll() {
     redraw_ = false;
     if (renderer_) {
         if (texture_) SDL_UpdateTexture(texture_, nullptr, picture_->pixels, picture_->pitch);
-        paintRows({});
+        paintRows({}, {});
         return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -349,7 +380,7 @@ void SdlConsole::repaintAll() {
     SDL_UpdateWindowSurface(window_);
 }
 
-void SdlConsole::paintRows(RowSpan rows) {
+void SdlConsole::paintRows(RowSpan rows, ColumnSpan columns) {
     if (renderer_) {
         if (!rows.empty() && texture_) {
             const SDL_Rect band{0, rows.first, kScreenWidth, rows.last - rows.first};
@@ -376,8 +407,16 @@ void SdlConsole::paintRows(RowSpan rows) {
     const int first = std::max(0, rows.first - 1), last = std::min(kScreenHeight, rows.last + 1);
     const int top = v.y + int(int64_t(first) * v.h / kScreenHeight);
     const int bottom = v.y + int(int64_t(last) * v.h / kScreenHeight);
-    SDL_Rect src{0, first, kScreenWidth, last - first};
-    SDL_Rect dst{v.x, top, v.w, bottom - top};
+    // Within it only the changed columns, where every screen pixel is a whole number of window
+    // pixels wide and sharp, so a part of the stretch lands exactly as the whole one would; the
+    // window system then copies a few pixels per blink of the marker instead of whole rows.
+    int left = 0, right = kScreenWidth;
+    if (!options_.smooth && v.w % kScreenWidth == 0 && !columns.empty())
+        left = columns.first, right = columns.last;
+    const int scale = v.w / kScreenWidth;
+    SDL_Rect src{left, first, right - left, last - first};
+    SDL_Rect dst{v.x + left * scale, top, left == 0 && right == kScreenWidth ? v.w : (right - left) * scale,
+                 bottom - top};
     if (dst.h <= 0) return;
     if (options_.smooth) SDL_SoftStretchLinear(picture_, &src, surface, &dst);
     else SDL_SoftStretch(picture_, &src, surface, &dst);

@@ -5,7 +5,9 @@
 // A waiting game must cost next to nothing, so the window does as little as it can: it repaints
 // only the rows of the picture that changed since it last showed it, shows a frame only when
 // something changed, and asks the window system for events at most once per real sleep of the
-// clock rather than at every 0.5 ms keyboard poll.
+// clock rather than at every 0.5 ms keyboard poll. While nothing sounds, the clock may sleep in
+// the window's event queue, so a key press wakes the game at once (see pace).
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -56,6 +58,10 @@ public:
     bool paused() const { return paused_; }
     const std::filesystem::path& screenshotFolder() const { return screenshotFolder_; }
     void setTitle(const std::string& title);
+    // Paces the window by the machine's clock: frames the machine drew ahead of the wall are
+    // shown at their own moment, and while quiet() answers true (nothing can be heard) the
+    // clock's long sleeps wait on the window's events, so a key ends them.
+    void pace(PacedClock& clock, PacedClock::Quiet quiet);
 
 private:
     explicit SdlConsole(const SdlOptions& options);
@@ -66,10 +72,13 @@ private:
     void typed(std::string key);
     void setPaused(bool paused);
     void waitWhilePaused(const Frame& frame);
+    // The clock's quiet sleep: handles the window's events until the wall reaches until; true
+    // as soon as something needs the game (a key, the window closed, a pause).
+    bool waitForInput(std::chrono::steady_clock::time_point until);
     bool changedSinceShown(const Frame& frame) const;
     void show(const Frame& frame, Nanos now);  // repaints what changed
     void repaintAll();                         // the whole window, from the converted picture
-    void paintRows(RowSpan rows);              // rows of the converted picture onto the window
+    void paintRows(RowSpan rows, ColumnSpan columns);  // that part of the picture onto the window
     std::array<uint32_t, 256> coloursFor(const Frame& frame) const;
     void toggleFullscreen();
     void saveScreenshot(const Frame& frame);
@@ -77,6 +86,8 @@ private:
     void updateTitle();
 
     SdlOptions options_;
+    PacedClock* clock_ = nullptr;
+    const Frame* lastFrame_ = nullptr;  // what the game showed last, for host keys met in a sleep
     SDL_Window* window_ = nullptr;
     // With a graphics processor the renderer scales one 640x480 texture; without one the picture
     // is scaled straight onto the window's surface, and only the changed part is sent to the
@@ -96,7 +107,7 @@ private:
     uint64_t presentedSerial_ = 0;  // the frame last shown
     Nanos presentedAt_ = 0;
     Nanos pumpedAt_ = 0;
-    Nanos fullPumpAt_ = 0;
+    std::chrono::steady_clock::time_point fullPumpAt_{};  // wall time: signals arrive by the wall
     bool pumpedOnce_ = false;
     bool videoUp_ = false;
     bool fullscreen_ = false;

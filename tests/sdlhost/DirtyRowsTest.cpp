@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/host/sdl/DirtyRows.h"
@@ -92,6 +93,23 @@ TEST(DirtyRows, AClearedScreenSwitchedOnOverBlackChangesNothing) {
     EXPECT_TRUE(shown.changedRows(*f).empty());
     f->pixels[size_t(300) * kScreenWidth + 10] = 9;
     EXPECT_EQ(shown.changedRows(*f), (RowSpan{300, 301}));
+}
+
+// A row that was left unpainted when the picture came back on is black on the screen, whatever
+// it held before the picture went off: drawing the old row back must repaint it.
+TEST(DirtyRows, ARowLeftBlackAcrossASwitchIsKnownAsBlack) {
+    ShownFrame shown;
+    auto f = shownPicture();
+    const auto show = [&] { shown.remember(*f, shown.changedRows(*f)); };
+    show();
+    f->displayOn = false;
+    show();
+    uint8_t* row1 = f->pixels.data() + size_t(1) * kScreenWidth;  // the first row not black
+    std::fill(row1, row1 + kScreenWidth, uint8_t(0));
+    f->displayOn = true;
+    show();  // paints from row 2 on
+    std::fill(row1, row1 + kScreenWidth, uint8_t(1));
+    EXPECT_EQ(shown.changedRows(*f), (RowSpan{1, 2}));
 }
 
 }  // namespace

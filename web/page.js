@@ -6,7 +6,11 @@
   const params = new URLSearchParams(location.search);
   const bare = params.get('bare') === '1';
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
+  // The picture is drawn through an OffscreenCanvas where there is one, even on this thread:
+  // its frames go straight to the compositor, without the page's own paint for each change
+  // (the blinking marker alone changes the picture 15 times a second).
+  const surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+  const context = surface.getContext('2d', { alpha: false });
   const picture = context.createImageData(640, 480);
   const message = document.getElementById('message');
   const pauseBox = document.getElementById('pause');
@@ -112,6 +116,9 @@
       picture.data.set(rgba, first * 640 * 4);
       context.putImageData(picture, 0, 0, 0, first, 640, count);
     },
+    // The canvas's 640x480 RGBA bytes, as shown (tests and measurements read them here: a canvas
+    // handed to an OffscreenCanvas cannot be read itself).
+    pixels() { return context.getImageData(0, 0, 640, 480).data; },
     scriptDone() { document.title += ' script done'; },
     tell,
     toggleFullscreen,

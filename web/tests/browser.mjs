@@ -42,8 +42,7 @@ export async function waitForScriptDone(page, timeout = 60_000) {
 // The canvas's 640x480 RGBA bytes.
 export async function canvasPixels(page) {
   const bytes = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    return Array.from(c.getContext('2d').getImageData(0, 0, 640, 480).data);
+    return Array.from(space4Page.pixels());
   });
   return Uint8Array.from(bytes);
 }

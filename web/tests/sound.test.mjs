@@ -8,7 +8,7 @@ before(async () => { b = await openBrowser(); });
 after(async () => { await b.close(); });
 
 const titleShown = () => {
-  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+  const d = space4Page.pixels();
   for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
   return false;
 };

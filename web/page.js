@@ -51,6 +51,9 @@
     output: null,     // AudioWorkletNode, or the ScriptProcessor's queue
     queue: null,
     latest: null,     // the output's last report (for tests and curious players)
+    total: 0,         // samples played, underruns and samples dropped since the start
+    underruns: 0,
+    dropped: 0,
     start() {
       if (this.context) { this.context.resume(); return; }
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -59,7 +62,12 @@
       // band-limited resampler.
       this.context = new Context({ sampleRate: Math.round(kChipRate), latencyHint: 'interactive' });
       const ctx = this.context;
-      const report = (r) => { this.latest = r; this.total = (this.total || 0) + r.frames; };
+      const report = (r) => {
+        this.latest = r;
+        this.total += r.frames;
+        this.underruns += r.underruns;
+        this.dropped += r.dropped;
+      };
       if (ctx.audioWorklet) {
         ctx.audioWorklet.addModule('space4-audio.js').then(() => {
           const node = new AudioWorkletNode(ctx, 'space4-output',

@@ -5,13 +5,15 @@
 'use strict';
 
 // How much sound may wait between the game and the output. The game hands in what it has
-// rendered in one piece each time it sleeps, every 6 ms or so; the queue is kept below 20 ms, so
-// a register write reaches the output buffer at most about 6 + 20 + 2.6 (one render quantum) ms
-// after it was made. After an underrun it fills to the lower mark again before playing on, and
-// an overfull queue (the page was held up, then caught up) loses its oldest samples down to the
-// upper mark, which leaves the most to bridge the next delay with.
-const kQueueLowSeconds = 0.008;
-const kQueueHighSeconds = 0.020;
+// rendered in one piece each time it sleeps, every 6 ms or so, and the device takes its buffer in
+// bursts (10 ms is common, and Chromium's own output without a device takes 10 ms at a time): the
+// queue swings by the sum of the two, so it starts playing only once it holds 12 ms, and a
+// register write reaches the output buffer at most 24 + 2.6 (one render quantum) ms after it was
+// made. After an underrun it fills to the lower mark again before playing on, and an overfull
+// queue (the page was held up, then caught up) loses its oldest samples down to the upper mark,
+// which leaves the most to bridge the next delay with.
+const kQueueLowSeconds = 0.012;
+const kQueueHighSeconds = 0.024;
 
 class SampleQueue {
   constructor(rate) {

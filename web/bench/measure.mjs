@@ -44,16 +44,18 @@ try {
   await page.waitForFunction(lit, { polling: 'raf', timeout: 30_000 });
   console.log(`navigation to title picture  ${(performance.now() - t0).toFixed(0)} ms`);
 
+  const glitches = () => page.evaluate(() => ({ underruns: space4Page.audio.underruns, dropped: space4Page.audio.dropped }));
   async function idle(label, query, key) {
     await page.goto(url(query));
     await page.waitForFunction(() => document.title.endsWith(' script done'), { timeout: 60_000 });
     if (key) await page.keyboard.press(key);
     await sleep(2000);  // loading and the first drawing are done
-    const a = await cpu();
+    const a = await cpu(), ga = await glitches();
     await sleep(seconds * 1000);
-    const b = await cpu();
+    const b = await cpu(), gb = await glitches();
     const pct = (x) => (100 * x / seconds).toFixed(2).padStart(6);
-    console.log(`CPU waiting ${label.padEnd(24)} tab ${pct(b.tab - a.tab)} %   all processes ${pct(b.all - a.all)} % of a core`);
+    const sound = key ? `   underruns ${gb.underruns - ga.underruns}, samples dropped ${gb.dropped - ga.dropped}` : '';
+    console.log(`CPU waiting ${label.padEnd(24)} tab ${pct(b.tab - a.tab)} %   all processes ${pct(b.all - a.all)} % of a core${sound}`);
   }
   await idle('on the title', 'seed=1&keys=');
   await idle('on the map', 'seed=1&keys=' + encodeURIComponent('<space*4>'));

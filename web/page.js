@@ -49,6 +49,7 @@
   const audio = {
     context: null,
     output: null,     // AudioWorkletNode, or the ScriptProcessor's queue
+    ring: null,       // the samples' way to the AudioWorkletNode where memory can be shared
     queue: null,
     latest: null,     // the output's last report (for tests and curious players)
     total: 0,         // samples played, underruns and samples dropped since the start
@@ -69,12 +70,17 @@
         this.dropped += r.dropped;
       };
       if (ctx.audioWorklet) {
+        // Shared memory needs a cross-origin isolated page (scripts/web.sh serve sends the
+        // headers); elsewhere each hand-in is a message.
+        const ring = window.crossOriginIsolated ? Space4SampleRing.create() : null;
         ctx.audioWorklet.addModule('space4-audio.js').then(() => {
           const node = new AudioWorkletNode(ctx, 'space4-output',
-                                            { numberOfInputs: 0, outputChannelCount: [1] });
+                                            { numberOfInputs: 0, outputChannelCount: [1],
+                                              processorOptions: { ring } });
           node.port.onmessage = (e) => report(e.data);
           node.connect(ctx.destination);
           this.output = node;
+          if (ring) this.ring = new Space4SampleRing(ring);
         }).catch((e) => tell('No sound: ' + e));
       } else {
         const queue = new Space4SampleQueue(ctx.sampleRate);
@@ -91,7 +97,9 @@
       ctx.resume();
     },
     play(samples) {
-      if (this.output) {
+      if (this.ring) {
+        this.ring.write(samples);
+      } else if (this.output) {
         const copy = new Int16Array(samples);
         this.output.port.postMessage(copy, [copy.buffer]);
       } else if (this.queue) {

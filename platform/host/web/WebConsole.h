@@ -40,6 +40,7 @@ private:
     void playerKey(const std::string& dosKey);
     void pumpAudio(Nanos now);
     void handSamples();
+    void drawCanvas();  // the rows changed since it was last drawn
     void watchDrive(Nanos now);
 
     WebClock& clock_;
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<Frame> shown_;       // what it was made from
     bool shownVisible_ = false;
     uint64_t shownSerial_ = UINT64_MAX;
+    int dirtyTop_ = kScreenHeight, dirtyBottom_ = 0;  // the rows the canvas has not been given yet
     Nanos lastShown_ = 0;
 
     DriveWatch drive_;

@@ -15,7 +15,6 @@
   const message = document.getElementById('message');
   const pauseBox = document.getElementById('pause');
   const kDriveC = '/drive_c';  // the web host's drive C: (WebMain.cpp)
-  const kChipRate = 3579545 / 72;
 
   if (bare) document.body.classList.add('bare');
 
@@ -56,12 +55,12 @@
     underruns: 0,
     dropped: 0,
     start() {
-      if (this.context) { this.context.resume(); return; }
+      if (this.context) { this.context.resume(); return this.context.sampleRate; }
       const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return;
-      // The context runs at the chip's own rate; the browser resamples to the device with its
-      // band-limited resampler.
-      this.context = new Context({ sampleRate: Math.round(kChipRate), latencyHint: 'interactive' });
+      if (!Context) return 0;
+      // The context runs at the device's own rate, and the game's sound comes converted to it:
+      // a browser's own rate conversion may be far from band-limited.
+      this.context = new Context({ latencyHint: 'interactive' });
       const ctx = this.context;
       const report = (r) => {
         this.latest = r;
@@ -95,6 +94,7 @@
         this.queue = queue;
       }
       ctx.resume();
+      return ctx.sampleRate;
     },
     play(samples) {
       if (this.ring) {

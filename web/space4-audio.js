@@ -1,4 +1,4 @@
-// The page's speaker: mono samples from the game (16-bit, at the chip's rate) wait in a short
+// The page's speaker: mono samples from the game (16-bit, at the output's rate) wait in a short
 // queue and leave it one render quantum at a time. Loaded twice: as the AudioWorklet's module,
 // where it registers its processor, and as a page script, where a ScriptProcessor uses the same
 // queue on browsers without AudioWorklet.
@@ -8,10 +8,11 @@
 // rendered in one piece each time it sleeps, every 6 ms or so, and the device takes its buffer in
 // bursts (10 ms is common, and Chromium's own output without a device takes 10 ms at a time): the
 // queue swings by the sum of the two, so it starts playing only once it holds 12 ms, and a
-// register write reaches the output buffer at most 24 + 2.6 (one render quantum) ms after it was
-// made. After an underrun it fills to the lower mark again before playing on, and an overfull
-// queue (the page was held up, then caught up) loses its oldest samples down to the upper mark,
-// which leaves the most to bridge the next delay with.
+// register write reaches the output buffer at most 24 + 2.9 (one render quantum at 44.1 kHz) +
+// 1.2 (the rate converter's lag) ms after it was made. After an underrun it fills to the lower
+// mark again before playing on, and an overfull queue (the page was held up, then caught up)
+// loses its oldest samples down to the upper mark, which leaves the most to bridge the next delay
+// with.
 const kQueueLowSeconds = 0.012;
 const kQueueHighSeconds = 0.024;
 

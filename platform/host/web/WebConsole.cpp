@@ -3,6 +3,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -69,7 +70,8 @@ int WebConsole::onKeyDown(int, const void* event, void* self) {
 void WebConsole::playerKey(const std::string& dosKey) {
     // Browsers let a page make sound only from a player's gesture: the first key is one.
     if (mixer_ && !audioStarted_) {
-        page::startAudio();
+        const int rate = page::startAudio();
+        if (rate > 0 && rate != std::lround(Mixer::kSampleRate)) resampler_.emplace(Mixer::kSampleRate, rate);
         audioStarted_ = true;
         clock_.setSleepSlice(WebClock::kSoundSlice);
     }
@@ -176,7 +178,15 @@ void WebConsole::pumpAudio(Nanos now) {
 }
 
 void WebConsole::handSamples() {
-    if (audioStarted_ && !samples_.empty()) page::playSamples(samples_.data(), samples_.size());
+    if (audioStarted_ && !samples_.empty()) {
+        if (resampler_) {
+            converted_.clear();
+            resampler_->process(samples_, converted_);
+            if (!converted_.empty()) page::playSamples(converted_.data(), converted_.size());
+        } else {
+            page::playSamples(samples_.data(), samples_.size());
+        }
+    }
     samples_.clear();
 }
 

@@ -4,6 +4,7 @@
 #   scripts/web.sh serve   serves build-web/site/ on 127.0.0.1 and prints the address
 #   scripts/web.sh test    the browser tests: headless Chromium driven by puppeteer-core
 #   scripts/web.sh measure download size, time to the title, CPU while waiting (after build)
+#   scripts/web.sh floor   what the browser costs by itself: timers, a silent audio output
 # SPACE4_WEB_PORT chooses the port (default 8640; 0 lets the system choose).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -37,5 +38,8 @@ case "${1:-}" in
   measure)
     (cd "$here/web" && [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund)
     exec node "$here/web/bench/measure.mjs" "$out/site" "${SPACE4_MEASURE_SECONDS:-10}" ;;
-  *) echo "usage: scripts/web.sh build|serve|test|measure" >&2; exit 2 ;;
+  floor)
+    (cd "$here/web" && [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund)
+    exec node "$here/web/bench/floor.mjs" "$out/site" "${SPACE4_MEASURE_SECONDS:-10}" ;;
+  *) echo "usage: scripts/web.sh build|serve|test|measure|floor" >&2; exit 2 ;;
 esac

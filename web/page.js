@@ -6,12 +6,15 @@
   const params = new URLSearchParams(location.search);
   const bare = params.get('bare') === '1';
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
+  // The picture is drawn through an OffscreenCanvas where there is one, even on this thread:
+  // its frames go straight to the compositor, without the page's own paint for each change
+  // (the blinking marker alone changes the picture 15 times a second).
+  const surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+  const context = surface.getContext('2d', { alpha: false });
   const picture = context.createImageData(640, 480);
   const message = document.getElementById('message');
   const pauseBox = document.getElementById('pause');
   const kDriveC = '/drive_c';  // the web host's drive C: (WebMain.cpp)
-  const kChipRate = 3579545 / 72;
 
   if (bare) document.body.classList.add('bare');
 
@@ -45,24 +48,38 @@
   const audio = {
     context: null,
     output: null,     // AudioWorkletNode, or the ScriptProcessor's queue
+    ring: null,       // the samples' way to the AudioWorkletNode where memory can be shared
     queue: null,
     latest: null,     // the output's last report (for tests and curious players)
+    total: 0,         // samples played, underruns and samples dropped since the start
+    underruns: 0,
+    dropped: 0,
     start() {
-      if (this.context) { this.context.resume(); return; }
+      if (this.context) { this.context.resume(); return this.context.sampleRate; }
       const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return;
-      // The context runs at the chip's own rate; the browser resamples to the device with its
-      // band-limited resampler.
-      this.context = new Context({ sampleRate: Math.round(kChipRate), latencyHint: 'interactive' });
+      if (!Context) return 0;
+      // The context runs at the device's own rate, and the game's sound comes converted to it:
+      // a browser's own rate conversion may be far from band-limited.
+      this.context = new Context({ latencyHint: 'interactive' });
       const ctx = this.context;
-      const report = (r) => { this.latest = r; this.total = (this.total || 0) + r.frames; };
+      const report = (r) => {
+        this.latest = r;
+        this.total += r.frames;
+        this.underruns += r.underruns;
+        this.dropped += r.dropped;
+      };
       if (ctx.audioWorklet) {
+        // Shared memory needs a cross-origin isolated page (scripts/web.sh serve sends the
+        // headers); elsewhere each hand-in is a message.
+        const ring = window.crossOriginIsolated ? Space4SampleRing.create() : null;
         ctx.audioWorklet.addModule('space4-audio.js').then(() => {
           const node = new AudioWorkletNode(ctx, 'space4-output',
-                                            { numberOfInputs: 0, outputChannelCount: [1] });
+                                            { numberOfInputs: 0, outputChannelCount: [1],
+                                              processorOptions: { ring } });
           node.port.onmessage = (e) => report(e.data);
           node.connect(ctx.destination);
           this.output = node;
+          if (ring) this.ring = new Space4SampleRing(ring);
         }).catch((e) => tell('No sound: ' + e));
       } else {
         const queue = new Space4SampleQueue(ctx.sampleRate);
@@ -77,9 +94,12 @@
         this.queue = queue;
       }
       ctx.resume();
+      return ctx.sampleRate;
     },
     play(samples) {
-      if (this.output) {
+      if (this.ring) {
+        this.ring.write(samples);
+      } else if (this.output) {
         const copy = new Int16Array(samples);
         this.output.port.postMessage(copy, [copy.buffer]);
       } else if (this.queue) {
@@ -112,6 +132,9 @@
       picture.data.set(rgba, first * 640 * 4);
       context.putImageData(picture, 0, 0, 0, first, 640, count);
     },
+    // The canvas's 640x480 RGBA bytes, as shown (tests and measurements read them here: a canvas
+    // handed to an OffscreenCanvas cannot be read itself).
+    pixels() { return context.getImageData(0, 0, 640, 480).data; },
     scriptDone() { document.title += ' script done'; },
     tell,
     toggleFullscreen,

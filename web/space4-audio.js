@@ -1,17 +1,20 @@
-// The page's speaker: mono samples from the game (16-bit, at the chip's rate) wait in a short
+// The page's speaker: mono samples from the game (16-bit, at the output's rate) wait in a short
 // queue and leave it one render quantum at a time. Loaded twice: as the AudioWorklet's module,
 // where it registers its processor, and as a page script, where a ScriptProcessor uses the same
 // queue on browsers without AudioWorklet.
 'use strict';
 
 // How much sound may wait between the game and the output. The game hands in what it has
-// rendered in one piece each time it sleeps, every 6 ms or so; the queue is kept below 20 ms, so
-// a register write reaches the output buffer at most about 6 + 20 + 2.6 (one render quantum) ms
-// after it was made. After an underrun it fills to the lower mark again before playing on, and
-// an overfull queue (the page was held up, then caught up) loses its oldest samples down to the
-// upper mark, which leaves the most to bridge the next delay with.
-const kQueueLowSeconds = 0.008;
-const kQueueHighSeconds = 0.020;
+// rendered in one piece each time it sleeps, every 6 ms or so, and the device takes its buffer in
+// bursts (10 ms is common, and Chromium's own output without a device takes 10 ms at a time): the
+// queue swings by the sum of the two, so it starts playing only once it holds 12 ms, and a
+// register write reaches the output buffer at most 24 + 2.9 (one render quantum at 44.1 kHz) +
+// 1.2 (the rate converter's lag) ms after it was made. After an underrun it fills to the lower
+// mark again before playing on, and an overfull queue (the page was held up, then caught up)
+// loses its oldest samples down to the upper mark, which leaves the most to bridge the next delay
+// with.
+const kQueueLowSeconds = 0.012;
+const kQueueHighSeconds = 0.024;
 
 class SampleQueue {
   constructor(rate) {
@@ -73,19 +76,61 @@ class SampleQueue {
   }
 }
 
+// Where the page is cross-origin isolated, the game's samples reach the output through a ring in
+// shared memory: no message and no copy of its own for each hand-in. One writer (the page) moves
+// the write count, one reader (the output) the read count; both only grow, and wrap at 2^32.
+class SampleRing {
+  static kCapacity = 1 << 16;  // samples, over a second: more than the queue ever keeps
+  static create() { return new SharedArrayBuffer(8 + 2 * SampleRing.kCapacity); }
+  constructor(buffer) {
+    this.counts = new Uint32Array(buffer, 0, 2);  // written, read
+    this.data = new Int16Array(buffer, 8, SampleRing.kCapacity);
+  }
+  // Writes what fits; an output that has stopped reading loses the newest samples.
+  write(samples) {
+    const written = Atomics.load(this.counts, 0);
+    const free = SampleRing.kCapacity - ((written - Atomics.load(this.counts, 1)) >>> 0);
+    const n = Math.min(samples.length, free);
+    const at = written % SampleRing.kCapacity, first = Math.min(n, SampleRing.kCapacity - at);
+    this.data.set(samples.subarray(0, first), at);
+    this.data.set(samples.subarray(first, n), 0);
+    Atomics.store(this.counts, 0, (written + n) >>> 0);
+  }
+  // Everything written since the last read, as one new chunk (null if nothing was).
+  read() {
+    const read = Atomics.load(this.counts, 1);
+    const n = (Atomics.load(this.counts, 0) - read) >>> 0;
+    if (n === 0) return null;
+    const chunk = new Int16Array(n);
+    const at = read % SampleRing.kCapacity, first = Math.min(n, SampleRing.kCapacity - at);
+    chunk.set(this.data.subarray(at, at + first));
+    chunk.set(this.data.subarray(0, n - first), first);
+    Atomics.store(this.counts, 1, (read + n) >>> 0);
+    return chunk;
+  }
+}
+
 if (typeof registerProcessor === 'function') {
   class Space4Output extends AudioWorkletProcessor {
-    constructor() {
+    constructor(options) {
       super();
       this.queue = new SampleQueue(sampleRate);
+      const ring = options.processorOptions && options.processorOptions.ring;
+      this.ring = ring ? new SampleRing(ring) : null;
       this.sinceReport = 0;
       this.port.onmessage = (e) => {
-        if (e.data === 'clear') this.queue.clear();
-        else this.queue.push(e.data);
+        if (e.data === 'clear') {
+          if (this.ring) this.ring.read();
+          this.queue.clear();
+        } else {
+          this.queue.push(e.data);
+        }
       };
     }
     process(inputs, outputs) {
       const out = outputs[0][0];
+      const handed = this.ring && this.ring.read();
+      if (handed) this.queue.push(handed);
       this.queue.pull(out);
       this.sinceReport += out.length;
       if (this.sinceReport >= sampleRate / 4) {
@@ -98,4 +143,5 @@ if (typeof registerProcessor === 'function') {
   registerProcessor('space4-output', Space4Output);
 } else {
   globalThis.Space4SampleQueue = SampleQueue;
+  globalThis.Space4SampleRing = SampleRing;
 }

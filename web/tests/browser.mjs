@@ -12,8 +12,9 @@ export const site = process.env.SPACE4_WEB_SITE;
 export const nativeProgram = process.env.SPACE4_NATIVE;
 const chromium = process.env.SPACE4_CHROMIUM || '/usr/bin/chromium';
 
-export async function openBrowser() {
-  const { stop, port } = await startServer(site, 0, 10);
+// isolated: false serves the page without the cross-origin isolation headers, as a plain server would.
+export async function openBrowser({ isolated = true } = {}) {
+  const { stop, port } = await startServer(site, 0, 10, isolated);
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: 'new',
@@ -42,8 +43,7 @@ export async function waitForScriptDone(page, timeout = 60_000) {
 // The canvas's 640x480 RGBA bytes.
 export async function canvasPixels(page) {
   const bytes = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    return Array.from(c.getContext('2d').getImageData(0, 0, 640, 480).data);
+    return Array.from(space4Page.pixels());
   });
   return Uint8Array.from(bytes);
 }

@@ -1,6 +1,7 @@
 // A small static server for the built page, on 127.0.0.1 only. It serves the files of one
 // folder by their bare names (nothing else can be reached), gzipped where the browser takes it,
-// and stops by itself after a stretch without requests.
+// and stops by itself after a stretch without requests. The page is served cross-origin isolated
+// (its sound then goes through shared memory) unless isolated is false.
 //
 //   node serve.mjs FOLDER [PORT] [--idle-minutes N]
 // Prints "serving http://127.0.0.1:PORT/space4.html" once it listens.
@@ -16,7 +17,7 @@ const kTypes = {
   '.data': 'application/octet-stream',
 };
 
-export function startServer(folder, port = 0, idleMinutes = 60) {
+export function startServer(folder, port = 0, idleMinutes = 60, isolated = true) {
   const files = new Map();
   for (const name of readdirSync(folder)) {
     if (!kTypes[extname(name)]) continue;
@@ -40,6 +41,7 @@ export function startServer(folder, port = 0, idleMinutes = 60) {
       'content-type': file.type,
       'content-length': body.length,
       'cache-control': 'no-cache',
+      ...(isolated ? { 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' } : {}),
       ...(gzip ? { 'content-encoding': 'gzip' } : {}),
     });
     response.end(request.method === 'HEAD' ? undefined : body);

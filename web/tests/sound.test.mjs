@@ -8,15 +8,17 @@ before(async () => { b = await openBrowser(); });
 after(async () => { await b.close(); });
 
 const titleShown = () => {
-  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+  const d = space4Page.pixels();
   for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
   return false;
 };
 
-test('silent until a key, then the theme plays', async () => {
-  const page = await b.browser.newPage();
+// The theme after the first key, through shared memory on an isolated page and through
+// messages on a page served without the isolation headers.
+async function themeAfterFirstKey(browser, isolated) {
+  const page = await browser.browser.newPage();
   try {
-    await page.goto(b.url('seed=1'));
+    await page.goto(browser.url('seed=1'));
     await page.waitForFunction(titleShown, { timeout: 20_000 });
     await new Promise((r) => setTimeout(r, 300));
     assert.equal(await page.evaluate(() => space4Page.audio.context), null, 'no audio before a key');
@@ -26,8 +28,22 @@ test('silent until a key, then the theme plays', async () => {
     await page.waitForFunction(() => (space4Page.audio.total || 0) > 25_000, { timeout: 10_000 });
     const heard = await page.evaluate(() => space4Page.audio.latest);
     assert.ok(heard.peak > 0.01, 'the theme is heard: ' + JSON.stringify(heard));
+    assert.equal(await page.evaluate(() => space4Page.audio.ring !== null), isolated, 'shared memory where isolated');
   } finally {
     await page.close();
+  }
+}
+
+test('silent until a key, then the theme plays', async () => {
+  await themeAfterFirstKey(b, true);
+});
+
+test('the theme plays on a page that is not cross-origin isolated', async () => {
+  const plain = await openBrowser({ isolated: false });
+  try {
+    await themeAfterFirstKey(plain, false);
+  } finally {
+    await plain.close();
   }
 });
 

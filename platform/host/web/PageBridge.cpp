@@ -20,7 +20,7 @@ EM_JS(void, jsToggleFullscreen, (), { space4Page.toggleFullscreen(); });
 EM_JS(void, jsPlaySamples, (const int16_t* samples, size_t count), {
     space4Page.audio.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
 });
-EM_JS(void, jsStartAudio, (), { space4Page.audio.start(); });
+EM_JS(int, jsStartAudio, (), { return space4Page.audio.start(); });
 EM_JS(int, jsPauseWanted, (), { return space4Page.pauseWanted() ? 1 : 0; });
 EM_JS(void, jsAudioPaused, (int paused), { space4Page.audio.setPaused(paused != 0); });
 EM_JS(void, jsPersistDriveC, (), { space4Page.persistDriveC(); });
@@ -51,7 +51,7 @@ void markScriptDone() { jsMarkScriptDone(); }
 void tell(const std::string& text) { jsTell(text.c_str()); }
 void toggleFullscreen() { jsToggleFullscreen(); }
 void playSamples(const int16_t* samples, size_t count) { jsPlaySamples(samples, count); }
-void startAudio() { jsStartAudio(); }
+int startAudio() { return jsStartAudio(); }
 bool pauseWanted() { return jsPauseWanted() != 0; }
 void audioPaused(bool paused) { jsAudioPaused(paused ? 1 : 0); }
 void persistDriveC() { jsPersistDriveC(); }

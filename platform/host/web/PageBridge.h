@@ -18,10 +18,11 @@ void markScriptDone();
 // A line for the player under the canvas (errors, the end of the program).
 void tell(const std::string& text);
 void toggleFullscreen();
-// Mono 16-bit samples at the chip's rate for the audio output.
+// Mono 16-bit samples at the audio output's rate.
 void playSamples(const int16_t* samples, size_t count);
-// Creates (or resumes) the audio output; made from a key event so the browser allows it.
-void startAudio();
+// Creates (or resumes) the audio output; made from a key event so the browser allows it. Gives
+// the output's sample rate, 0 where the browser has no audio output.
+int startAudio();
 // Whether the player wants the game held while the tab is hidden, and it is hidden now.
 bool pauseWanted();
 void audioPaused(bool paused);

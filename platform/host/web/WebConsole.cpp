@@ -2,6 +2,8 @@
 
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +40,7 @@ WebConsole::WebConsole(WebClock& clock, Mixer* mixer, std::optional<KeyScript> s
     clock_.setBeforeSleep([this](Nanos wall) {
         pumpAudio(wall);
         handSamples();
+        drawCanvas();
     });
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true,
                                     [](int type, const EmscriptenKeyboardEvent* e, void* self) -> EM_BOOL {
@@ -67,7 +70,8 @@ int WebConsole::onKeyDown(int, const void* event, void* self) {
 void WebConsole::playerKey(const std::string& dosKey) {
     // Browsers let a page make sound only from a player's gesture: the first key is one.
     if (mixer_ && !audioStarted_) {
-        page::startAudio();
+        const int rate = page::startAudio();
+        if (rate > 0 && rate != std::lround(Mixer::kSampleRate)) resampler_.emplace(Mixer::kSampleRate, rate);
         audioStarted_ = true;
         clock_.setSleepSlice(WebClock::kSoundSlice);
     }
@@ -100,18 +104,27 @@ void WebConsole::present(const Frame& frame, Nanos now) {
     shown_->pixels = frame.pixels;
     shown_->palette = frame.palette;
     shownVisible_ = visible;
+    // The canvas is drawn when the thread next goes back to the browser: the browser shows
+    // nothing before then, so a frame that a later one replaces meanwhile is never drawn.
+    dirtyTop_ = std::min(dirtyTop_, top);
+    dirtyBottom_ = std::max(dirtyBottom_, bottom);
+    if (script_) script_->present(frame, now);
+}
 
+void WebConsole::drawCanvas() {
+    if (dirtyTop_ >= dirtyBottom_) return;
     auto* out = reinterpret_cast<uint32_t*>(rgba_.data());
-    const size_t first = size_t(top) * kScreenWidth, last = size_t(bottom) * kScreenWidth;
-    if (!visible) {
+    const size_t first = size_t(dirtyTop_) * kScreenWidth, last = size_t(dirtyBottom_) * kScreenWidth;
+    if (!shownVisible_) {
         std::fill(out + first, out + last, 0xFF000000u);
     } else {
         // One palette for the whole picture, as the DAC shows it.
-        const std::array<uint32_t, 256> colours = rgbaPalette(frame.palette);
-        for (size_t i = first; i < last; ++i) out[i] = colours[frame.pixels[i]];
+        const std::array<uint32_t, 256> colours = rgbaPalette(shown_->palette);
+        for (size_t i = first; i < last; ++i) out[i] = colours[shown_->pixels[i]];
     }
-    page::showRows(rgba_.data(), top, bottom - top);
-    if (script_) script_->present(frame, now);
+    page::showRows(rgba_.data(), dirtyTop_, dirtyBottom_ - dirtyTop_);
+    dirtyTop_ = kScreenHeight;
+    dirtyBottom_ = 0;
 }
 
 void WebConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {
@@ -120,6 +133,7 @@ void WebConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) 
     pumpAudio(now);
     watchDrive(now);
     if (now - lastPauseCheck_ >= kRetracePeriod && (lastPauseCheck_ = now, page::pauseWanted())) {
+        drawCanvas();
         page::audioPaused(true);
         clock_.pauseWhile([] { return page::pauseWanted(); });
         page::audioPaused(false);
@@ -164,7 +178,15 @@ void WebConsole::pumpAudio(Nanos now) {
 }
 
 void WebConsole::handSamples() {
-    if (audioStarted_ && !samples_.empty()) page::playSamples(samples_.data(), samples_.size());
+    if (audioStarted_ && !samples_.empty()) {
+        if (resampler_) {
+            converted_.clear();
+            resampler_->process(samples_, converted_);
+            if (!converted_.empty()) page::playSamples(converted_.data(), converted_.size());
+        } else {
+            page::playSamples(samples_.data(), samples_.size());
+        }
+    }
     samples_.clear();
 }
 
@@ -175,6 +197,7 @@ void WebConsole::watchDrive(Nanos now) {
 }
 
 void WebConsole::finish(const std::string& message) {
+    drawCanvas();
     if (drive_.changed()) page::persistDriveC();
     page::tell(message);
 }

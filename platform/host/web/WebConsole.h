@@ -15,6 +15,7 @@
 #include "platform/host/HeadlessConsole.h"
 #include "platform/host/KeyScript.h"
 #include "platform/host/web/DriveWatch.h"
+#include "platform/host/web/SincResampler.h"
 #include "platform/host/web/WebClock.h"
 #include "platform/kits/Console.h"
 
@@ -40,6 +41,7 @@ private:
     void playerKey(const std::string& dosKey);
     void pumpAudio(Nanos now);
     void handSamples();
+    void drawCanvas();  // the rows changed since it was last drawn
     void watchDrive(Nanos now);
 
     WebClock& clock_;
@@ -47,12 +49,15 @@ private:
     std::optional<HeadlessConsole> script_;  // the page's key script, while it lasts
     std::deque<std::string> typed_;          // the player's keys not yet read by the game
     bool audioStarted_ = false;
-    std::vector<int16_t> samples_;
+    std::vector<int16_t> samples_;                // at the chip's rate
+    std::optional<SincResampler> resampler_;      // to the output's rate, where it differs
+    std::vector<int16_t> converted_;
 
     std::vector<uint8_t> rgba_;          // the canvas's picture
     std::unique_ptr<Frame> shown_;       // what it was made from
     bool shownVisible_ = false;
     uint64_t shownSerial_ = UINT64_MAX;
+    int dirtyTop_ = kScreenHeight, dirtyBottom_ = 0;  // the rows the canvas has not been given yet
     Nanos lastShown_ = 0;
 
     DriveWatch drive_;

@@ -26,6 +26,13 @@ void WebClock::sleepUntil(Nanos t) {
     }
 }
 
+void WebClock::waitForWall(Nanos t) {
+    for (Nanos ahead = t - wall(); ahead >= kMillisecond; ahead = t - wall()) {
+        if (beforeSleep_) beforeSleep_(wall());
+        if (yieldFor(ahead)) break;
+    }
+}
+
 bool WebClock::yieldFor(Nanos duration) {
     // Whole milliseconds: the browser's timers have no finer grain. Rounding down keeps the
     // clock from oversleeping; the remainder is slept with the next slice.

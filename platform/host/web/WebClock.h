@@ -28,6 +28,10 @@ public:
     void setBeforeSleep(std::function<void(Nanos wall)> hook) { beforeSleep_ = std::move(hook); }
     Nanos now() const override;
     void sleepUntil(Nanos t) override;
+    // Hands the thread to the browser until the wall reaches machine time t (or a key comes): a
+    // frame the machine drew ahead of the wall is not shown before its moment, and the one before
+    // it stays on the screen until then.
+    void waitForWall(Nanos t);
 
     // Holds machine time still while keepPausing answers true, handing the thread to the browser
     // a tenth of a second at a time; afterwards time goes on from where it stood.

@@ -100,6 +100,9 @@ void WebConsole::present(const Frame& frame, Nanos now) {
         while (bottom > top && !row(bottom - 1)) --bottom;
         if (top == bottom) return;
     }
+    // Drawn ahead of the wall (a quiet wait runs far ahead): the frame before this one is shown
+    // meanwhile, and this one from its own moment, so a blinking marker keeps its beat.
+    clock_.waitForWall(now);
     if (!shown_) shown_ = std::make_unique<Frame>();
     shown_->pixels = frame.pixels;
     shown_->palette = frame.palette;

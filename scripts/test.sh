@@ -36,6 +36,14 @@ rm -f "$logs"/*.log
 declare -A pid_of=() name_of=() started=() status_of=() took=()
 order=()
 
+# Beside each other, the stages compile at a lower priority than the tests run: a test that
+# meets the real clock (a window, a browser) keeps its pace while the compilers wait. The fuzz
+# runs and the package's build and check meet no clock, and run at that priority throughout.
+low=()
+if [ "$side_by_side" = 1 ]; then
+  export SPACE4_BUILD_NICENESS=10
+  low=(nice -n 10)
+fi
 # The processors a stage may use when it runs beside the others: `weight` fifths of the budget.
 share() { local n=$((budget * $1 / 5)); [ "$n" -lt 1 ] && n=1; echo "$n"; }
 
@@ -55,10 +63,15 @@ finish_one() {
   local name="${name_of[$pid]}"
   unset "pid_of[$name]"
   took[$name]=$((SECONDS - started[$name]))
-  local skip=""
+  # What each script says when it cannot run and skips its stage.
+  local said=""
   case "$name" in
-    web|fuzz|package) skip="$(grep -m1 -E 'SKIPPED|skipped|not built' "$logs/$name.log" || true)" ;;
+    web) said='^web tests: SKIPPED' ;;
+    fuzz) said='^fuzz.sh: .*the fuzz runs are skipped' ;;
+    package) said='^package.sh: .*the package is not built' ;;
   esac
+  local skip=""
+  [ -n "$said" ] && skip="$(grep -m1 -E "$said" "$logs/$name.log" || true)"
   if [ "$rc" != 0 ]; then status_of[$name]="FAILED ($rc)"
   elif [ -n "$skip" ]; then status_of[$name]="skipped"
   else status_of[$name]="ok"; fi
@@ -82,24 +95,40 @@ run() {  # NAME WEIGHT COMMAND...
   fi
 }
 
+sanitize=0
+[ "${SPACE4_SANITIZE_TESTS:-1}" != 0 ] && sanitize=1
 start build "$budget" "$here/scripts/build.sh"
-finish_one
+# The sanitizer build needs no data until its tests run: beside the others, it compiles from
+# the start, at its lower priority, while the normal build makes the data.
+[ "$side_by_side" = 1 ] && [ "$sanitize" = 1 ] && start sanitize-build "$(share 2)" "$here/scripts/sanitize.sh" --build-only
+while [ -z "${status_of[build]:-}" ]; do finish_one; done
 if [ "${status_of[build]}" = ok ]; then
   # Every later stage takes the normal build as it stands, and none builds it again.
   export SPACE4_DATA_READY=1
-  run ctest 1 ctest --test-dir "$build" --output-on-failure -j"$(share 1)"
-  [ "${SPACE4_SANITIZE_TESTS:-1}" != 0 ] && run sanitize 2 "$here/scripts/sanitize.sh"
+  run ctest 1 bash -c 'exec ctest --test-dir "$1" --output-on-failure -j"$SPACE4_JOBS"' ctest "$build"
+  [ "$side_by_side" = 0 ] && [ "$sanitize" = 1 ] && run sanitize 2 "$here/scripts/sanitize.sh"
   [ "${SPACE4_WEB_TESTS:-1}" != 0 ] && run web 2 "$here/scripts/web.sh" test
   fuzz_seconds="${SPACE4_FUZZ_SECONDS:-20}"
-  [ "$fuzz_seconds" != 0 ] && run fuzz 1 "$here/scripts/fuzz.sh" --time "$fuzz_seconds"
-  [ "${SPACE4_PACKAGE_TEST:-1}" != 0 ] && run package 1 "$here/scripts/package.sh" --check
-  finish_all
+  [ "$fuzz_seconds" != 0 ] && run fuzz 1 "${low[@]}" "$here/scripts/fuzz.sh" --time "$fuzz_seconds"
+  [ "${SPACE4_PACKAGE_TEST:-1}" != 0 ] && run package 1 "${low[@]}" "$here/scripts/package.sh" --check
+  # The sanitizer's tests once both builds are done.
+  pending=0
+  [ "$side_by_side" = 1 ] && [ "$sanitize" = 1 ] && pending=1
+  while [ ${#pid_of[@]} -gt 0 ] || [ "$pending" = 1 ]; do
+    if [ "$pending" = 1 ] && [ -n "${status_of[sanitize-build]:-}" ]; then
+      pending=0
+      [ "${status_of[sanitize-build]}" = ok ] && start sanitize "$(share 2)" "$here/scripts/sanitize.sh"
+      continue
+    fi
+    finish_one
+  done
 fi
+finish_all
 
 failed=""
 echo "test.sh: $budget processors, stages $([ "$side_by_side" = 1 ] && echo "side by side" || echo "one after another"):" >&2
 for name in "${order[@]}"; do
-  printf 'test.sh:   %-9s %-12s %4s s\n' "$name" "${status_of[$name]}" "${took[$name]}" >&2
+  printf 'test.sh:   %-15s %-12s %4s s\n' "$name" "${status_of[$name]}" "${took[$name]}" >&2
   [ -z "$failed" ] && [ "${status_of[$name]}" != ok ] && [ "${status_of[$name]}" != skipped ] && failed="$name"
 done
 if [ -n "$failed" ]; then

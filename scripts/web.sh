@@ -6,6 +6,7 @@
 #   scripts/web.sh measure download size, time to the title, CPU while waiting (after build)
 # SPACE4_WEB_PORT chooses the port (default 8640; 0 lets the system choose). SPACE4_DATA_READY=1
 # says the native build (its program and data) is complete: it is used as it stands.
+# SPACE4_BUILD_NICENESS=N compiles the page at that niceness; its tests run at the script's own.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 native="${SPACE4_BUILD_DIR:-$here/build}"
@@ -21,7 +22,7 @@ build() {
   fi
   emcmake cmake -S "$here/web" -B "$out" -DCMAKE_BUILD_TYPE=Release \
     -DSPACE4_WEB_DATA_DIR="$native/data" >/dev/null
-  cmake --build "$out" -j"${SPACE4_JOBS:-6}"
+  ${SPACE4_BUILD_NICENESS:+nice -n "$SPACE4_BUILD_NICENESS"} cmake --build "$out" -j"${SPACE4_JOBS:-6}"
   echo "web: built $out/site/space4.html"
 }
 

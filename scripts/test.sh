@@ -99,8 +99,9 @@ sanitize=0
 [ "${SPACE4_SANITIZE_TESTS:-1}" != 0 ] && sanitize=1
 start build "$budget" "$here/scripts/build.sh"
 # The sanitizer build needs no data until its tests run: beside the others, it compiles from
-# the start, at its lower priority, while the normal build makes the data.
-[ "$side_by_side" = 1 ] && [ "$sanitize" = 1 ] && start sanitize-build "$(share 2)" "$here/scripts/sanitize.sh" --build-only
+# the start, at its lower priority, while the normal build makes the data. It is the longest
+# stage, and has the largest share.
+[ "$side_by_side" = 1 ] && [ "$sanitize" = 1 ] && start sanitize-build "$(share 3)" "$here/scripts/sanitize.sh" --build-only
 while [ -z "${status_of[build]:-}" ]; do finish_one; done
 if [ "${status_of[build]}" = ok ]; then
   # Every later stage takes the normal build as it stands, and none builds it again.

@@ -52,7 +52,7 @@ if ! command -v "$cxx" >/dev/null 2>&1 ||
   exit 0
 fi
 
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${SPACE4_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # The normal build's data, when it has made it, is used rather than generated again.
 main_data="${SPACE4_BUILD_DIR:-$here/build}/data"
 data_args=()

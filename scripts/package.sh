@@ -12,6 +12,10 @@
 # Needs dpkg-dev, debhelper and lintian; --check also desktop-file-utils and appstream
 # (scripts/setup.sh installs them all). Without them the script says so and exits 0;
 # SPACE4_PACKAGE_REQUIRED=1 makes that an error.
+#
+# With --check and SPACE4_DATA_READY=1 (scripts/test.sh sets it after the normal build), the
+# normal build's data and icons, drawn from this same source, go into the package instead of
+# being drawn a second time; everything else is built as Debian's tools build it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 check=0
@@ -32,7 +36,7 @@ for t in "${tools[@]}"; do
 done
 out="${SPACE4_BUILD_DIR:+$SPACE4_BUILD_DIR-package}"
 out="${out:-$here/build/package}"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${SPACE4_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 rm -rf "$out"
 mkdir -p "$out/space4"
@@ -44,8 +48,13 @@ else
   tar -C "$here" --exclude='./build*' -cf - . | tar -xf - -C "$out/space4"
 fi
 
+reuse=()
+main_data="${SPACE4_BUILD_DIR:-$here/build}/data"
+if [ "$check" = 1 ] && [ "${SPACE4_DATA_READY:-0}" = 1 ] && [ -f "$main_data/space.fnt" ]; then
+  reuse=(SPACE4_PREBUILT_DATA="$(cd "$main_data" && pwd -P)")
+fi
 echo "package: building (log: $out/build.log)" >&2
-if ! (cd "$out/space4" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+if ! (cd "$out/space4" && env "${reuse[@]}" DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
         dpkg-buildpackage -b -us -uc) >"$out/build.log" 2>&1; then
   tail -30 "$out/build.log" >&2
   echo "package: dpkg-buildpackage failed" >&2

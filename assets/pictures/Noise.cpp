@@ -18,18 +18,48 @@ Vec3 gradient(int x, int y, int z, uint32_t seed) {
 
 float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
+// The gradients at the eight corners of one lattice cell.
+struct Cell {
+    int x = 0, y = 0, z = 0;
+    uint32_t seed = 0;
+    bool filled = false;
+    Vec3 corner[8];
+};
+
+// Neighbouring samples (a ray's steps, the next pixel, the normal's four probes) mostly fall in
+// a cell met just before, and a gradient costs a sine, a cosine and a root: each thread keeps
+// the cells it met last, one slot per hash of the cell.
+class CellCache {
+public:
+    const Cell& at(int x, int y, int z, uint32_t seed) {
+        const uint32_t slot = (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                               static_cast<uint32_t>(z) * 83492791u ^ seed * 2654435761u) >> (32 - kSlotBits);
+        Cell& cell = cells_[slot];
+        if (!cell.filled || cell.x != x || cell.y != y || cell.z != z || cell.seed != seed) {
+            cell.x = x, cell.y = y, cell.z = z, cell.seed = seed, cell.filled = true;
+            for (int i = 0; i < 8; ++i) cell.corner[i] = gradient(x + (i & 1), y + ((i >> 1) & 1), z + ((i >> 2) & 1), seed);
+        }
+        return cell;
+    }
+
+private:
+    static constexpr int kSlotBits = 10;
+    Cell cells_[1 << kSlotBits];
+};
+
 }  // namespace
 
 float noise(Vec3 p, uint32_t seed) {
     const float fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy), iz = static_cast<int>(fz);
     const Vec3 f{p.x - fx, p.y - fy, p.z - fz};
+    thread_local CellCache cache;
+    const Cell& cell = cache.at(ix, iy, iz, seed);
     float corner[8];
     for (int i = 0; i < 8; ++i) {
         const int dx = i & 1, dy = (i >> 1) & 1, dz = (i >> 2) & 1;
-        const Vec3 g = gradient(ix + dx, iy + dy, iz + dz, seed);
-        corner[i] = dot(g, f - Vec3(static_cast<float>(dx), static_cast<float>(dy),
-                                    static_cast<float>(dz)));
+        corner[i] = dot(cell.corner[i], f - Vec3(static_cast<float>(dx), static_cast<float>(dy),
+                                                 static_cast<float>(dz)));
     }
     const float u = fade(f.x), v = fade(f.y), w = fade(f.z);
     const float x00 = mix(corner[0], corner[1], u), x10 = mix(corner[2], corner[3], u);

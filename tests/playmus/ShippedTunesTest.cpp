@@ -1,4 +1,5 @@
 // The game's own tunes, as built into the data folder, played through the sequencer.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -23,7 +24,7 @@ class ShippedTune : public ::testing::TestWithParam<Shipped> {};
 
 TEST_P(ShippedTune, PlaysToItsEndWithinItsLength) {
     const Shipped& s = GetParam();
-    std::ifstream in(std::string(SPACE4_DATA_DIR_FOR_TESTS) + "/" + s.name, std::ios::binary);
+    std::ifstream in(std::filesystem::path(SPACE4_DATA_DIR_FOR_TESTS) / s.name, std::ios::binary);
     if (!in) GTEST_SKIP() << s.name << " not built";
     std::vector<uint8_t> tune((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_LE(tune.size(), 65520u);

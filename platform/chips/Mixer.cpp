@@ -54,6 +54,11 @@ bool Mixer::idle() const {
     return !everWritten_;
 }
 
+bool Mixer::silent() const {
+    std::lock_guard lock(mutex_);
+    return incoming_.empty() && restsAfterRender_.load(std::memory_order_acquire);
+}
+
 Nanos Mixer::timeOfSample(uint64_t n) const {
     // n · 72 / 3,579,545 s, exact in 128-bit arithmetic.
     __int128 ns = (__int128)n * chips::Opl2::kClocksPerSample * kSecond;
@@ -131,6 +136,8 @@ void Mixer::render(int16_t* out, size_t frames) {
         out += run;
         frames -= run;
     }
+    restsAfterRender_.store(pending_.empty() && opl_.silent() && dacSilent() && coupling_ == 0 && couplingInput_ == 0,
+                            std::memory_order_release);
 }
 
 // Whether the DAC's channel adds nothing: no transfer queued and its filter at rest, which it

@@ -5,6 +5,7 @@
 // Devices on the game thread hand in what they do, stamped with the machine time at which they
 // did it; the renderer (the audio thread of the windowed host, or the headless host itself) plays
 // those changes at exactly that sample, so music keeps its rhythm however the game thread jitters.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -48,6 +49,9 @@ public:
     // Whether any FM output has ever been asked for: lets hosts skip rendering when nothing
     // ever played.
     bool idle() const;
+    // Whether the output is 0 and stays so until a change is handed in: as the last render left
+    // it, the chip silent, the DAC and the output stage at rest, no change waiting. Any thread.
+    bool silent() const;
 
 private:
     enum class Kind : uint8_t { Opl, DacPlay, DacStop, Speaker };
@@ -87,6 +91,7 @@ private:
     uint64_t rendered_ = 0;
     Nanos startTime_ = 0;
     bool everWritten_ = false;
+    std::atomic<bool> restsAfterRender_ = true;  // what silent() reads of the renderer's state
 };
 
 }  // namespace platform

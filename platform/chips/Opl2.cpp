@@ -190,6 +190,10 @@ int Opl2::activeOperators() const {
     return n;
 }
 
+bool Opl2::silent() const {
+    return !rhythm_ && !(csm_ && timer1Running_) && !csmReleasePending_ && activeOperators() == 0;
+}
+
 int16_t Opl2::generate() {
     int16_t s;
     generate(&s, 1);
@@ -197,10 +201,9 @@ int16_t Opl2::generate() {
 }
 
 void Opl2::generate(int16_t* out, size_t n) {
-    bool csmRunning = csm_ && timer1Running_;
     // A silent chip in melodic mode has only its clocks to keep; rhythm mode keeps its noise
     // and the drum phases running, so it renders even when silent.
-    if (!rhythm_ && !csmRunning && !csmReleasePending_ && activeOperators() == 0) {
+    if (silent()) {
         skipSilence(n);
         std::fill_n(out, n, int16_t(0));
         return;

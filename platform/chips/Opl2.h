@@ -29,6 +29,9 @@ public:
     void generate(int16_t* out, size_t n);    // the next n output samples, mono
     int16_t generate();                       // the next output sample
     int activeOperators() const;              // operators whose envelope has not run out
+    // Nothing sounds and nothing can until a register is written: every envelope has run out
+    // and neither rhythm mode nor the CSM timer keeps anything going. Its output is then 0.
+    bool silent() const;
 
     // The samples of one segment share the LFOs' positions and the timers' state, so every
     // operator's phase step and level are worked out once for all of them. A segment ends at

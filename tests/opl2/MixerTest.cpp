@@ -76,3 +76,31 @@ TEST(MixerCoupling, ATonePassesAtItsLevel) {
 }
 
 }  // namespace
+
+// A host may stop caring about time while the mixer is silent: it must say so only while its
+// output is zero and nothing handed in is still to be played.
+TEST(MixerSilence, OnlyWhileTheOutputIsZeroAndNothingWaits) {
+    platform::Mixer mixer;
+    EXPECT_TRUE(mixer.silent());
+    playNote(mixer, 0);
+    EXPECT_FALSE(mixer.silent()) << "a note handed in but not yet played";
+    renderTo(mixer, 100 * kMillisecond);
+    EXPECT_FALSE(mixer.silent()) << "a note sounding";
+    for (uint8_t reg : {0x60, 0x63}) mixer.oplWrite(100 * kMillisecond, reg, 0xFF);  // fastest rates
+    for (uint8_t reg : {0x80, 0x83}) mixer.oplWrite(100 * kMillisecond, reg, 0x0F);  // fastest release
+    mixer.oplWrite(100 * kMillisecond, 0xB0, 0x12);  // key off
+    renderTo(mixer, 150 * kMillisecond);
+    EXPECT_FALSE(mixer.silent()) << "the output stage still settling";
+    renderTo(mixer, 1500 * kMillisecond);
+    EXPECT_TRUE(mixer.silent());
+    std::vector<int16_t> after = renderTo(mixer, 1600 * kMillisecond);
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](int16_t s) { return s == 0; }));
+
+    mixer.dacSpeaker(1600 * kMillisecond, true);
+    mixer.dacPlay(1600 * kMillisecond, 100'000, std::vector<uint8_t>(100, 0xF0));  // 10 ms
+    EXPECT_FALSE(mixer.silent());
+    renderTo(mixer, 1605 * kMillisecond);
+    EXPECT_FALSE(mixer.silent()) << "a transfer playing";
+    renderTo(mixer, 3000 * kMillisecond);
+    EXPECT_TRUE(mixer.silent());
+}

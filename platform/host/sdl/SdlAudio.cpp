@@ -106,8 +106,14 @@ void SdlAudio::fill(int16_t* out, size_t frames) {
         anchor(now);
         return;
     }
-    const Nanos head = mixer_.timeOfSample(mixer_.samplesRendered());
-    if (Nanos shift = lag_.correction(now - head)) moveOrigin(shift);
+    if (mixer_.silent()) {
+        // Nothing sounds or waits to: the origin may follow the clock at no cost, as the
+        // window's clock jumps when a key ends a long quiet sleep.
+        anchor(now);
+    } else {
+        const Nanos head = mixer_.timeOfSample(mixer_.samplesRendered());
+        if (Nanos shift = lag_.correction(now - head)) moveOrigin(shift);
+    }
 
     const uint64_t first = mixer_.samplesRendered();
     output_->produce(out, frames);

@@ -37,12 +37,15 @@ declare -A pid_of=() name_of=() started=() status_of=() took=()
 order=()
 
 # Beside each other, the stages compile at a lower priority than the tests run: a test that
-# meets the real clock (a window, a browser) keeps its pace while the compilers wait. The fuzz
-# runs and the package's build and check meet no clock, and run at that priority throughout.
+# meets the real clock (a window, a browser) keeps its pace while the compilers wait. The
+# sanitizer's build is the longest road to the end and comes first among them; the fuzz runs and
+# the package's build and check meet no clock and wait for everyone else.
 low=()
+critical=()
 if [ "$side_by_side" = 1 ]; then
   export SPACE4_BUILD_NICENESS=10
-  low=(nice -n 10)
+  critical=(env SPACE4_BUILD_NICENESS=5)
+  low=(nice -n 15)
 fi
 # The processors a stage may use when it runs beside the others: `weight` fifths of the budget.
 share() { local n=$((budget * $1 / 5)); [ "$n" -lt 1 ] && n=1; echo "$n"; }
@@ -101,7 +104,7 @@ start build "$budget" "$here/scripts/build.sh"
 # The sanitizer build needs no data until its tests run: beside the others, it compiles from
 # the start, at its lower priority, while the normal build makes the data. It is the longest
 # stage, and has the largest share.
-[ "$side_by_side" = 1 ] && [ "$sanitize" = 1 ] && start sanitize-build "$(share 3)" "$here/scripts/sanitize.sh" --build-only
+[ "$side_by_side" = 1 ] && [ "$sanitize" = 1 ] && start sanitize-build "$(share 3)" "${critical[@]}" "$here/scripts/sanitize.sh" --build-only
 while [ -z "${status_of[build]:-}" ]; do finish_one; done
 if [ "${status_of[build]}" = ok ]; then
   # Every later stage takes the normal build as it stands, and none builds it again.

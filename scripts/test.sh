@@ -115,13 +115,14 @@ if [ "${status_of[build]}" = ok ]; then
   fuzz_seconds="${SPACE4_FUZZ_SECONDS:-20}"
   [ "$fuzz_seconds" != 0 ] && run fuzz 1 "${low[@]}" "$here/scripts/fuzz.sh" --time "$fuzz_seconds"
   [ "${SPACE4_PACKAGE_TEST:-1}" != 0 ] && run package 1 "${low[@]}" "$here/scripts/package.sh" --check
-  # The sanitizer's tests once both builds are done.
+  # The sanitizer's tests once both builds are done, on every processor: they are the last
+  # stage to end, and what runs beside them by then waits at a lower priority.
   pending=0
   [ "$side_by_side" = 1 ] && [ "$sanitize" = 1 ] && pending=1
   while [ ${#pid_of[@]} -gt 0 ] || [ "$pending" = 1 ]; do
     if [ "$pending" = 1 ] && [ -n "${status_of[sanitize-build]:-}" ]; then
       pending=0
-      [ "${status_of[sanitize-build]}" = ok ] && start sanitize "$(share 2)" "$here/scripts/sanitize.sh"
+      [ "${status_of[sanitize-build]}" = ok ] && start sanitize "$budget" "$here/scripts/sanitize.sh"
       continue
     fi
     finish_one

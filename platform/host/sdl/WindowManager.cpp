@@ -1,22 +1,20 @@
 #include "platform/host/sdl/WindowManager.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <poll.h>
 
+#include "platform/host/sdl/X11Window.h"
 #if SPACE4_HAVE_X11
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #endif
 
 namespace platform {
 
 bool windowManagerRunning(SDL_Window* window) {
 #if SPACE4_HAVE_X11 && defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    Display* display = info.info.x11.display;
+    const std::optional<X11Window> x = x11Window(window);
+    if (!x) return true;
+    Display* display = x->display;
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) return false;  // no client ever named the atom: no EWMH manager
     Atom type = None;
@@ -36,11 +34,9 @@ bool windowManagerRunning(SDL_Window* window) {
 
 EventGate::EventGate(SDL_Window* window) {
 #if SPACE4_HAVE_X11 && defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        display_ = info.info.x11.display;
-        fd_ = ConnectionNumber(info.info.x11.display);
+    if (const std::optional<X11Window> x = x11Window(window)) {
+        display_ = x->display;
+        fd_ = ConnectionNumber(x->display);
     }
 #else
     (void)window;

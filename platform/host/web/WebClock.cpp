@@ -19,17 +19,16 @@ Nanos WebClock::now() const { return std::max(wall(), target_); }
 
 void WebClock::sleepUntil(Nanos t) {
     if (t > target_) target_ = t;
-    for (Nanos ahead = target_ - wall(); ahead >= slice_; ahead = target_ - wall()) {
-        if (beforeSleep_) beforeSleep_(wall());
-        // A key ends the sleep: the game reads it at once, ahead of the wall as it is.
-        if (yieldFor(std::min(ahead, slice_))) break;
-    }
+    handBackUntil(target_, slice_, slice_);
 }
 
-void WebClock::waitForWall(Nanos t) {
-    for (Nanos ahead = t - wall(); ahead >= kMillisecond; ahead = t - wall()) {
+void WebClock::waitForWall(Nanos t) { handBackUntil(t, kMillisecond, kNever); }
+
+void WebClock::handBackUntil(Nanos t, Nanos least, Nanos most) {
+    for (Nanos ahead = t - wall(); ahead >= least; ahead = t - wall()) {
         if (beforeSleep_) beforeSleep_(wall());
-        if (yieldFor(ahead)) break;
+        // A key ends the sleep: the game reads it at once, ahead of the wall as it is.
+        if (yieldFor(std::min(ahead, most))) break;
     }
 }
 

@@ -47,6 +47,9 @@ private:
     Nanos pageTime() const;                       // since construction
     Nanos wall() const { return pageTime() - skipped_; }  // less the time spent paused
     bool yieldFor(Nanos duration);  // true: a key ended it early
+    // Hands the thread to the browser, at most `most` at a time, while the wall is at least
+    // `least` short of t, or until a key comes.
+    void handBackUntil(Nanos t, Nanos least, Nanos most);
 
     double startMs_;
     Nanos skipped_ = 0;

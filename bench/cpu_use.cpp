@@ -10,11 +10,15 @@
 // the title, a prompt and the ship's view at most 0.5%; with and without music.
 // For scale, the same wait on the headless host's real clock (no window) is measured in the
 // same run: the game's own polling, which the window cannot go below.
+#include <time.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "tests/window/WindowRig.h"
 
@@ -62,6 +66,28 @@ double headless(const std::string& keys, int seconds, bool sound) {
     const double share = (runSeconds(pid) - c0) / wall;
     stop(pid);
     return share;
+}
+
+// A thread that does nothing but sleep and wake `rate` times a second: what waking alone costs on
+// this computer, the floor under every thread that must wake that often (the audio device's
+// callbacks, the game's slices while sound plays). On a virtual machine a wake-up can cost tens of
+// microseconds.
+double wakeFloor(double rate, int seconds) {
+    auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / rate));
+    const double c0 = threadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto next = start; next - start < std::chrono::seconds(seconds);) {
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (threadSeconds() - c0) / wall;
 }
 
 }  // namespace
@@ -112,6 +138,11 @@ int main(int argc, char** argv) {
                                            {"ship's view", "a b c d <space>"}})
             std::printf("for scale: headless --realtime, %s, %s: %.2f%%\n", screen,
                         sound ? "music not rendered" : "no sound card", 100 * headless(keys, seconds, sound));
+    // 49,716 Hz in callbacks of 1,024 frames; 16 ms slices.
+    for (const auto& [what, rate] : {std::pair<const char*, double>{"the audio device's callbacks", 49716.0 / 1024},
+                                     {"the game's slices while sound plays", 1000.0 / 16}})
+        std::printf("for scale: a thread that only wakes, %.1f times a second (%s): %.2f%%\n", rate, what,
+                    100 * wakeFloor(rate, seconds));
     std::filesystem::remove_all(home);
     std::printf("targets: %s\n", ok ? "met" : "NOT met");
     return ok ? 0 : 1;

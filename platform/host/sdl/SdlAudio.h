@@ -21,9 +21,11 @@
 namespace platform {
 
 struct SdlAudioOptions {
-    // Asked for (a power of two); about 10 ms at the mixer's rate. The largest that keeps a write
-    // within 30 ms of the speaker: 1,024 would halve the audio thread's wake-ups but reach 31 ms.
-    int bufferFrames = 512;
+    // Asked for (a power of two); 20.6 ms at the mixer's rate. The largest that keeps a write
+    // within 30 ms of the speaker: the renderer's lag is one buffer plus the slack (23.6 ms), and
+    // a callback that the scheduler runs late adds to it. Each callback wakes the audio thread,
+    // which costs more than the rendering on some machines: 512 frames would double that.
+    int bufferFrames = 1024;
     int rate = 0;            // asked for; 0: the mixer's own
     double gain = 1.0;       // see volumeGain
     // Slack on top of one callback buffer: how much earlier than due a callback may run, and how

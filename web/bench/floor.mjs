@@ -26,6 +26,44 @@ async function start(kind, ms) {
   if (kind === 'timer') {
     const tick = () => setTimeout(tick, ms);
     tick();
+  } else if (kind === 'style') {
+    // Any change the page shows, without a canvas: a small box changing colour at each tick.
+    const box = document.createElement('div');
+    box.style.cssText = 'width:4px;height:1px;background:#000';
+    document.body.appendChild(box);
+    let on = false;
+    const tick = () => { on = !on; box.style.background = on ? '#fff' : '#000'; setTimeout(tick, ms); };
+    tick();
+  } else if (kind.startsWith('canvas')) {
+    // The galactic map's blinking marker: a few pixels of the 640x480 picture changed at each
+    // tick, as the game's page draws it (an OffscreenCanvas, scaled 2x by the page), unscaled,
+    // through the canvas itself, or from a worker that owns the OffscreenCanvas.
+    const how = kind.split(':')[1] || 'offscreen';
+    const canvas = document.createElement('canvas');
+    canvas.width = 640;
+    canvas.height = 480;
+    if (how !== 'unscaled') canvas.style.cssText = 'width:1280px;height:960px;image-rendering:pixelated';
+    document.body.appendChild(canvas);
+    const blink = (context) => {
+      const row = context.createImageData(4, 1);
+      let on = false;
+      const tick = () => {
+        on = !on;
+        row.data.fill(on ? 255 : 0);
+        context.putImageData(row, 0, 2);
+        setTimeout(tick, ms);
+      };
+      tick();
+    };
+    if (how === 'worker') {
+      // The same function, in the worker: its `ms` is the message's.
+      const code = `onmessage = (e) => { const ms = e.data.ms; (${blink})(e.data.canvas.getContext('2d', { alpha: false })); };`;
+      const worker = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+      const offscreen = canvas.transferControlToOffscreen();
+      worker.postMessage({ canvas: offscreen, ms }, [offscreen]);
+    } else {
+      blink((how === 'canvas' ? canvas : canvas.transferControlToOffscreen()).getContext('2d', { alpha: false }));
+    }
   } else if (kind === 'context') {
     const ctx = new AudioContext();
     const source = ctx.createConstantSource();
@@ -47,6 +85,13 @@ try {
     ['a blank tab', 'none'],
     ['a timer every 100 ms', 'timer', 100],
     ['a timer every 6 ms', 'timer', 6],
+    ['a timer every 28 ms', 'timer', 28],
+    // 35 changes a second: the map's marker blinks every second retrace of 70 Hz.
+    ['a blink on an OffscreenCanvas every 28 ms', 'canvas', 28],
+    ['the same, unscaled', 'canvas:unscaled', 28],
+    ['the same, on the canvas itself', 'canvas:canvas', 28],
+    ['the same, from a worker', 'canvas:worker', 28],
+    ['a box changing colour every 28 ms', 'style', 28],
     ['a silent AudioContext', 'context'],
     ['a silent AudioWorklet', 'worklet'],
   ];
@@ -58,7 +103,7 @@ try {
     const a = await tabCpu();
     await sleep(seconds * 1000);
     const b = await tabCpu();
-    console.log(`${label.padEnd(24)} tab ${(100 * (b - a) / seconds).toFixed(2).padStart(6)} % of a core`);
+    console.log(`${label.padEnd(44)} tab ${(100 * (b - a) / seconds).toFixed(2).padStart(6)} % of a core`);
     await page.close();
   }
 } finally {

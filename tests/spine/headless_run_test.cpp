@@ -1,6 +1,7 @@
 // The program as a player meets it: launched headless, a few moves, the quit prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "../harness/Program.h"
@@ -55,7 +56,9 @@ namespace {
 TEST(WindowedRun, WithoutADisplayTheMachineHasNoVgaAndTheProgramSaysSo) {
     testing_support::LaunchOptions windowed;
     windowed.headless = false;
-    windowed.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    // No runtime folder either, as under a bare ssh or in a container: no window system can be
+    // reached, and the one line says why, with nothing from the libraries that looked for one.
+    windowed.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
     windowed.setEnv = {"SDL_AUDIODRIVER=dummy"};
     const ProgramRun r = launchProgram({"--nosound"}, windowed);
     EXPECT_EQ(r.status, 1);
@@ -63,6 +66,8 @@ TEST(WindowedRun, WithoutADisplayTheMachineHasNoVgaAndTheProgramSaysSo) {
     const std::string& errors = r.err;
     EXPECT_NE(text.find("VGA required"), std::string::npos) << text;
     EXPECT_NE(errors.find("--headless"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.rfind("space4: no display", 0), 0u) << errors;
 }
 
 }  // namespace

@@ -17,4 +17,11 @@ void noSessionBusAutolaunch();
 // the player chose a table: XCOMPOSEFILE set, or a ~/.XCompose of their own.
 void skipComposeTable();
 
+// SDL tries every video driver it knows until one opens. Where no Wayland compositor can be
+// reached at all (no WAYLAND_DISPLAY or WAYLAND_SOCKET, and no XDG_RUNTIME_DIR for the default
+// socket to live in), libwayland still prints its own complaint to standard error for the attempt,
+// over the one line that says why there is no display. So Wayland is left out of the list then,
+// unless the player named the drivers (SDL_VIDEODRIVER).
+void skipUnreachableWayland();
+
 }  // namespace platform

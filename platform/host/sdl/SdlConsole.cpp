@@ -101,6 +101,7 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
 
     noSessionBusAutolaunch();
     skipComposeTable();
+    skipUnreachableWayland();
 
     std::unique_ptr<SdlConsole> c(new SdlConsole(options));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");

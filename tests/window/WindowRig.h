@@ -144,13 +144,15 @@ private:
 // The windowed game on an Xvfb, with the disk audio driver (no sound server needed).
 class WindowGame {
 public:
+    // output takes the program's standard output and error; more: variables set after ours.
     WindowGame(const Xvfb& x, std::vector<std::string> args, const std::string& home,
-               const std::string& output = "/dev/null")
+               const std::string& output = "/dev/null", const std::vector<std::string>& more = {})
         : x_(x) {
         args.insert(args.begin(), SPACE4_BINARY);
         std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
                                         "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
                                         "XDG_PICTURES_DIR=" + home, "HOME=" + home};
+        env.insert(env.end(), more.begin(), more.end());
         // In a sanitizer build, Xlib's and SDL's own allocations kept until exit would count as
         // leaks and fail the run; the game's own leaks are caught by the headless tests.
         if (const char* asan = std::getenv("ASAN_OPTIONS"))

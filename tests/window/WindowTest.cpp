@@ -198,4 +198,25 @@ TEST(Window, AFreshPlayerGetsAConfigFileWithTheDefaults) {
     EXPECT_NE(text.find("pause-on-focus-loss = false"), std::string::npos);
 }
 
+// No audio device to open (ALSA, and a device that does not exist on any computer): one line
+// says why, the sound library's own reports stay out of the terminal, and the game plays silent.
+TEST(Window, WithoutAnAudioDeviceOneLineSaysWhy) {
+    NEED_TOOLS();
+    const fs::path home = testing_support::freshFolder("window");
+    const fs::path output = home / "output.txt";
+    Xvfb x;
+    WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c").string()}, home.string(), output.string(),
+                    {"SDL_AUDIODRIVER=alsa", "AUDIODEV=space4-no-such-device"});
+    ASSERT_TRUE(game.waitForWindow());
+    std::this_thread::sleep_for(500ms);
+    std::ifstream in(output);
+    int reasons = 0;
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_EQ(line.find("ALSA lib"), std::string::npos) << line;
+        if (line.starts_with("space4: no audio")) ++reasons;
+    }
+    EXPECT_EQ(reasons, 1);
+    EXPECT_FALSE(game.exited());
+}
+
 }  // namespace

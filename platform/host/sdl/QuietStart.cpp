@@ -2,8 +2,15 @@
 
 #include <SDL.h>
 
+#ifdef __linux__
+#include <dlfcn.h>
+#endif
+
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -23,6 +30,20 @@ void setUnlessChosen(const char* variable, const char* folderVariable, const cha
 #else
     (void)variable, (void)folderVariable, (void)file, (void)value;
 #endif
+}
+
+std::mutex alsaMutex;
+std::string alsaLast;  // guarded by alsaMutex: ALSA may report from the audio thread too
+
+// ALSA's error handler: the source position of the report, the error number, then a printf format.
+void keepAlsaReport(const char*, int, const char*, int, const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::lock_guard lock(alsaMutex);
+    alsaLast = text;
 }
 
 }  // namespace
@@ -46,6 +67,23 @@ void skipUnreachableWayland() {
         others += driver;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+}
+
+void keepAlsaReports() {
+#ifdef __linux__
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    // The name SDL opens, so that it finds the same library with the handler in place; never
+    // closed, so that the handler outlives SDL's own use of the library.
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(&keepAlsaReport);
+#endif
+}
+
+std::string lastAlsaReport() {
+    std::lock_guard lock(alsaMutex);
+    return alsaLast;
 }
 
 }  // namespace platform

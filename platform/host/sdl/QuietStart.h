@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // Work that SDL and Xlib do at every start which the game has no use for, left out unless the
 // player asked for it.
 namespace platform {
@@ -23,5 +25,14 @@ void skipComposeTable();
 // over the one line that says why there is no display. So Wayland is left out of the list then,
 // unless the player named the drivers (SDL_VIDEODRIVER).
 void skipUnreachableWayland();
+
+// ALSA's library writes every error it meets to standard error: for one missing sound card, eight
+// lines, one for each step of its configuration that the card's absence failed. From here on they
+// go to a handler that keeps only the last, the failure of the device that was to be opened, for
+// the one line the host prints (lastAlsaReport). Nothing changes where libasound is not
+// installed: SDL cannot use ALSA there either.
+void keepAlsaReports();
+// ALSA's last report since keepAlsaReports ("Unknown PCM default"), "" if none came.
+std::string lastAlsaReport();
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/host/sdl/QuietStart.h"
+
 namespace platform {
 
 namespace {
@@ -22,8 +24,15 @@ SdlAudio::SdlAudio(Mixer& mixer, const Clock& clock, const SdlAudioOptions& opti
 
 std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock,
                                          const SdlAudioOptions& options, std::string* error) {
+    keepAlsaReports();
+    // SDL's reason, and ALSA's own where it reported one: the device behind SDL's words.
+    auto reason = [](const char* what) {
+        std::string text = std::string(what) + ": " + SDL_GetError();
+        if (const std::string alsa = lastAlsaReport(); !alsa.empty()) text += " (ALSA: " + alsa + ")";
+        return text;
+    };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = std::string("no audio: ") + SDL_GetError();
+        if (error) *error = reason("no audio");
         return nullptr;
     }
     // The callback's user data must exist before the device does.
@@ -45,7 +54,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock,
     self->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
                                         SDL_AUDIO_ALLOW_SAMPLES_CHANGE | SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (self->device_ == 0) {
-        if (error) *error = std::string("no audio device: ") + SDL_GetError();
+        if (error) *error = reason("no audio device");
         self.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

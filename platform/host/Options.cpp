@@ -144,6 +144,31 @@ std::string helpText() {
     return app.help();
 }
 
+namespace {
+
+// Why a file that was to be read could not be: its error, as the system words it.
+std::string unreadableBecause(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return std::generic_category().message(ENOENT);
+    if (fs::is_directory(file, ec)) return std::generic_category().message(EISDIR);
+    return std::generic_category().message(EACCES);
+}
+
+// CLI11 says "INI was not able to parse NAME" for a line of the file that names no setting,
+// "NAME.++" for a section; this says it in the player's terms.
+std::string settingNotKnown(const std::string& message, const fs::path& file) {
+    const std::string prefix = "INI was not able to parse ";
+    if (!message.starts_with(prefix)) return message + " (" + file.string() + ")";
+    const std::string name = message.substr(prefix.size());
+    const std::string section = ".++";
+    const std::string what = name.ends_with(section)
+                                 ? "unknown section [" + name.substr(0, name.size() - section.size()) + "]"
+                                 : "unknown setting '" + name + "'";
+    return what + " in " + file.string();
+}
+
+}  // namespace
+
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     RawValues raw;
     CLI::App app{"space4", "space4"};
@@ -169,6 +194,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     if (config->count() == 0 && !userFile.empty() && fs::exists(userFile)) o.configFile = userFile;
     try {
         app.parse(argc, argv);
+    } catch (const CLI::FileError&) {
+        // Only the config file is opened while parsing.
+        const fs::path file = config->count() > 0 ? fs::path(config->as<std::string>()) : userFile;
+        error = "cannot read the config file " + file.string() + ": " + unreadableBecause(file);
+        return false;
+    } catch (const CLI::ConfigError& e) {
+        if (config->count() > 0) o.configFile = config->as<std::string>();
+        error = settingNotKnown(e.what(), o.configFile);
+        return false;
     } catch (const CLI::ParseError& e) {
         if (config->count() > 0) o.configFile = config->as<std::string>();
         error = fromFile(*e.what() ? e.what() : e.get_name());

@@ -150,14 +150,28 @@ TEST(Options, ABadConfigFileIsAUsageError) {
     const fs::path home = testing_support::freshFolder("cfg");
     fs::create_directories(home / "space4");
     const fs::path file = home / "space4" / "space4.ini";
-    for (const char* text : {"volume = 300\n", "sb-irq = 4\n", "no-such-setting = 1\n", "keys = abc\n"}) {
-        write(file, text);
+    // The file's text, and words the message must hold besides the file's name.
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"volume = 300\n", "--volume"},
+        {"sb-irq = 4\n", "--sb-irq"},
+        {"no-such-setting = 1\n", "unknown setting 'no-such-setting'"},
+        {"keys = abc\n", "keys: This option is not allowed in a configuration file"},
+        {"[space4]\nvolume = 50\n", "unknown section [space4]"},
+    };
+    for (const auto& c : cases) {
+        write(file, c.text);
         const Parsed p = parse({}, home);
-        EXPECT_FALSE(p.ok) << text;
-        EXPECT_FALSE(p.error.empty()) << text;
+        EXPECT_FALSE(p.ok) << c.text;
+        EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
+        EXPECT_NE(p.error.find(file.string()), std::string::npos) << p.error;
     }
-    const Parsed missing = parse({"--headless", "--config", (home / "nothing.ini").string()}, home);
+    const fs::path nothing = home / "nothing.ini";
+    const Parsed missing = parse({"--headless", "--config", nothing.string()}, home);
     EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error, "cannot read the config file " + nothing.string() + ": No such file or directory");
 }
 
 }  // namespace

@@ -115,16 +115,30 @@
 
   function tell(text) { message.textContent = text; }
 
-  let persisting = false, persistAgain = false;
+  // Copies of drive C: to IndexedDB, one at a time, each begun after the call that asked for it;
+  // a copy's promise gives its error, or null.
+  let copying = Promise.resolve(null);
+  function copyDriveC(toStorage) {
+    copying = copying.then(() => new Promise((resolve) => FS.syncfs(!toStorage, (e) => resolve(e || null))));
+    return copying;
+  }
+  // A copy that the game does not wait for (a directory or an empty file it made).
   function persistDriveC() {
-    if (persisting) { persistAgain = true; return; }
-    persisting = true;
-    FS.syncfs(false, (error) => {
-      persisting = false;
+    copyDriveC(true).then((error) => {
       if (error) tell('The saved game could not be kept in this browser: ' + error);
-      if (persistAgain) { persistAgain = false; persistDriveC(); }
-      else if (!error) window.space4Page.persisted++;
+      else window.space4Page.persisted++;
     });
+  }
+  // The copy a save waits for. When it fails, drive C: is put back as IndexedDB holds it, so
+  // that the failed save is not found by a load either, as on a disk.
+  async function keepDriveC() {
+    const error = await copyDriveC(true);
+    if (!error) {
+      window.space4Page.persisted++;
+      return null;
+    }
+    await copyDriveC(false);
+    return error;
   }
 
   window.space4Page = {
@@ -141,6 +155,7 @@
     audio,
     pauseWanted() { return document.hidden && pauseBox.checked; },
     persistDriveC,
+    keepDriveC,
     persisted: 0,  // copies of drive C: made to IndexedDB so far
   };
 

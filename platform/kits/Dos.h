@@ -82,6 +82,12 @@ public:
     // there. No hook: the steps simply run.
     using FaultHook = std::function<int(const char* step)>;
     void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+    // Where drive C: lives in memory and the host keeps a copy of it in lasting storage (the
+    // browser's page), that copy, made once a save is in place. An errno when the copy failed;
+    // the save then fails with it, as a disk that failed the write would have failed it, and the
+    // player is told so instead of "saved". No hook: the folder is on the disk itself.
+    using KeepHook = std::function<int()>;
+    void setKeepHook(KeepHook hook) { keepHook_ = std::move(hook); }
     int16_t makeDirectory(std::string_view dosPath);  // kDosAccessDenied when it exists
     // The host path of a DOS path, each name matched without regard to case; empty when the
     // path is not one of drive C: or steps outside it ("..").
@@ -93,6 +99,7 @@ private:
     int16_t openPlaceAt(const std::filesystem::path& dir, std::string name, Place& place) const;
     int16_t followLink(Place& place) const;
     int fault(const char* step) const { return faultHook_ ? faultHook_(step) : 0; }
+    int16_t keep() const;  // the copy to lasting storage, as a DOS error
     int createTemporary(const Place& place, int& fd, std::string& name) const;
     int16_t copyPatched(int source, int target, const std::vector<FilePatch>& patches) const;
     int16_t patchInPlace(const Place& place, const std::vector<FilePatch>& patches) const;
@@ -104,6 +111,7 @@ private:
     std::filesystem::path driveC_;
     KeyBuffer keys_;
     FaultHook faultHook_;
+    KeepHook keepHook_;
 };
 
 // How the key script and the trace write a key: "a", "<esc>", "<left>", "<f1>", "<lt>".

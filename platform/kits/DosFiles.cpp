@@ -308,7 +308,7 @@ int16_t Dos::patchInPlace(const Place& place, const std::vector<FilePatch>& patc
     }
     if (int e = fault("fsync")) return dosErrorOf(e);
     if (::fsync(fd.get()) != 0) return dosErrorOf(errno);
-    return kDosOk;
+    return keep();
 }
 
 int16_t Dos::patchFile(std::string_view dosPath, const std::vector<FilePatch>& patches) {
@@ -366,7 +366,13 @@ int16_t Dos::patchFile(std::string_view dosPath, const std::vector<FilePatch>& p
     // The new file is in place and on the disk already: what follows cannot fail the save.
     if (fault("dirsync") == 0) ::fsync(dir);
     fault("close");
-    return kDosOk;
+    return keep();
+}
+
+int16_t Dos::keep() const {
+    if (!keepHook_) return kDosOk;
+    const int e = keepHook_();
+    return e == 0 ? kDosOk : dosErrorOf(e);
 }
 
 int16_t Dos::makeDirectory(std::string_view dosPath) {

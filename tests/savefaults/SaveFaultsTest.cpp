@@ -233,6 +233,31 @@ TEST(FailedSave, EachFailingStepIsToldAndTheOldFileKept) {
     }
 }
 
+// Drive C: in memory, copied to lasting storage once a save is in place (the browser's page):
+// when the copy fails, the player is told, in the disk's words, instead of "saved".
+TEST(FailedSave, ACopyToLastingStorageThatFailsIsTold) {
+    const struct {
+        int error;
+        const char* told;
+    } cases[] = {{0, "GAME SAVED.         "},
+                 {ENOSPC, "SAVE FAILED: DISK FULL."},
+                 {EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        SaveRig rig(testing_support::freshFolder("keep"));
+        writeBytes(rig.file(), oldSavedGame());
+        int copies = 0;
+        rig.h->pc->dos.setKeepHook([&] {
+            ++copies;
+            return c.error;
+        });
+        ASSERT_EQ(rig.save(), "returned");
+        EXPECT_EQ(copies, 1);
+        if (c.error) rig.expectToldAndGoingOn(c.told);
+        else EXPECT_TRUE(rig.h->has(message(c.told)));
+    }
+}
+
 // --- the disk fills: a file size limit in a child, below the new file's length ---
 
 TEST(FullDisk, ADiskThatFillsDuringTheSaveKeepsTheOldFile) {

@@ -63,6 +63,23 @@ export function headlessScreenshot(seed, keys, driveC) {
   }
 }
 
+// The same on a disk that is full: the program may write no regular file longer than 1 KB (the
+// saved game is 1,664 bytes), so its save fails with a full disk. The picture comes through a
+// named pipe, which the limit does not touch, to a reader without the limit; the trace goes nowhere.
+export function headlessScreenshotOnAFullDisk(seed, keys) {
+  const dir = mkdtempSync(join(tmpdir(), 'space4-web-'));
+  try {
+    const script = 'mkfifo "$D/pipe" && { cat "$D/pipe" > "$D/shot.png" & } && ' +
+                   '(trap "" XFSZ; ulimit -f 2; exec "$@" --screenshot "$D/pipe"); s=$?; wait; exit $s';
+    execFileSync('/bin/sh', ['-c', script, 'sh', nativeProgram, '--headless', '--seed', String(seed),
+      '--keys', keys, '--drive-c', join(dir, 'drive_c'), '--trace', '/dev/null'],
+    { stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, D: dir } });
+    return Uint8Array.from(PNG.sync.read(readFileSync(join(dir, 'shot.png'))).data);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // How many pixels differ, and the first of them, for a readable failure.
 export function compareFrames(actual, expected) {
   let differing = 0, first = null;

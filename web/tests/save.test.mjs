@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { canvasPixels, compareFrames, headlessScreenshot, openBrowser, scriptQuery,
+import { canvasPixels, compareFrames, headlessScreenshot, headlessScreenshotOnAFullDisk, openBrowser, scriptQuery,
          waitForScriptDone } from './browser.mjs';
 
 const seed = 3;
@@ -56,6 +56,26 @@ test('a page that never saved finds no game', async () => {
     const page = await context.newPage();
     await runScript(page, loadKeys);
     const result = compareFrames(await canvasPixels(page), headlessScreenshot(seed, loadKeys));
+    assert.equal(result.differing, 0, JSON.stringify(result.first));
+  } finally {
+    await context.close();
+  }
+});
+
+test('a save the browser has no room for is told as on a full disk', async () => {
+  const expected = headlessScreenshotOnAFullDisk(seed, saveKeys);
+  assert.notEqual(compareFrames(expected, headlessScreenshot(seed, saveKeys)).differing, 0,
+                  'the failure must show on the screen');
+  const context = await b.browser.createIncognitoBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException('no room left for the page', 'QuotaExceededError');
+      };
+    });
+    await runScript(page, saveKeys);
+    const result = compareFrames(await canvasPixels(page), expected);
     assert.equal(result.differing, 0, JSON.stringify(result.first));
   } finally {
     await context.close();

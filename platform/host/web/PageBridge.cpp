@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -24,6 +25,11 @@ EM_JS(int, jsStartAudio, (), { return space4Page.audio.start(); });
 EM_JS(int, jsPauseWanted, (), { return space4Page.pauseWanted() ? 1 : 0; });
 EM_JS(void, jsAudioPaused, (int paused), { space4Page.audio.setPaused(paused != 0); });
 EM_JS(void, jsPersistDriveC, (), { space4Page.persistDriveC(); });
+// 0, 1 for a full storage, 2 for any other failure.
+EM_ASYNC_JS(int, jsKeepDriveC, (), {
+    const error = await space4Page.keepDriveC();
+    return !error ? 0 : error.name === 'QuotaExceededError' ? 1 : 2;
+});
 // A sleep that a key can end: the timer and the wake-up race, whichever comes first resolves it.
 EM_ASYNC_JS(int, jsSleepOrWake, (unsigned ms), {
     return await new Promise(resolve => {
@@ -55,6 +61,13 @@ int startAudio() { return jsStartAudio(); }
 bool pauseWanted() { return jsPauseWanted() != 0; }
 void audioPaused(bool paused) { jsAudioPaused(paused ? 1 : 0); }
 void persistDriveC() { jsPersistDriveC(); }
+int keepDriveC() {
+    switch (jsKeepDriveC()) {
+    case 0: return 0;
+    case 1: return ENOSPC;
+    default: return EIO;
+    }
+}
 bool sleepOrWake(unsigned ms) { return jsSleepOrWake(ms) != 0; }
 void wake() { jsWake(); }
 

@@ -28,6 +28,10 @@ bool pauseWanted();
 void audioPaused(bool paused);
 // Copies drive C: into the browser's lasting storage.
 void persistDriveC();
+// The same copy, waited for: 0 once it is made, or an errno (ENOSPC: the browser's storage for
+// the page is full; EIO: any other failure). A failed copy puts drive C: back as the lasting
+// storage holds it, where that can be read, so the drive is what a reload of the page will find.
+int keepDriveC();
 // Hands the thread to the browser for ms milliseconds, or until wake() is called from an event
 // handler meanwhile; true when woken early.
 bool sleepOrWake(unsigned ms);

@@ -81,6 +81,8 @@ int main() {
     config.soundHardware = sound;
     config.mixer = mixer.get();
     platform::Pc pc(clock, console, trace, config);
+    // A save counts once it is in the browser's storage: a failure there fails the save.
+    pc.dos.setKeepHook([] { return platform::page::keepDriveC(); });
     std::string message;
     try {
         message = play(pc, options);

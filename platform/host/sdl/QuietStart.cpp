@@ -70,6 +70,10 @@ void skipUnreachableWayland() {
 }
 
 void keepAlsaReports() {
+    {
+        std::lock_guard lock(alsaMutex);
+        alsaLast.clear();
+    }
 #ifdef __linux__
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);

@@ -27,6 +27,17 @@ void RecordingConsole::writeHeader(const std::string& version, const SoundCard& 
     if (seed) line("<seed " + std::to_string(*seed) + ">");
 }
 
+void RecordingConsole::present(const Frame& frame, Nanos now) {
+    try {
+        host_.present(frame, now);
+    } catch (const EndOfRun&) {
+        // The run ended between two reads (the window closed during a frame): a replay runs on
+        // to the next read and ends there. Its time is not known, so none is given.
+        line(momentToken("stop", reads_ + 1, -1));
+        throw;
+    }
+}
+
 void RecordingConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {
     ++reads_;
     const size_t before = buffer.size();

@@ -25,7 +25,7 @@ public:
     // The first lines: what the machine is and how the run was seeded.
     void writeHeader(const std::string& version, const SoundCard& card, std::optional<uint32_t> seed);
 
-    void present(const Frame& frame, Nanos now) override { host_.present(frame, now); }
+    void present(const Frame& frame, Nanos now) override;
     void pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) override;
     void keyTaken(const std::string& key, Nanos now) override { host_.keyTaken(key, now); }
     void textOut(std::string_view text) override { host_.textOut(text); }

@@ -372,7 +372,8 @@ int16_t Dos::patchFile(std::string_view dosPath, const std::vector<FilePatch>& p
 int16_t Dos::keep() const {
     if (!keepHook_) return kDosOk;
     const int e = keepHook_();
-    return e == 0 ? kDosOk : dosErrorOf(e);
+    if (e == 0) return kDosOk;
+    return dosErrorOf(e);
 }
 
 int16_t Dos::makeDirectory(std::string_view dosPath) {

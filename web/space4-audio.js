@@ -15,6 +15,10 @@
 // with.
 const kQueueLowSeconds = 0.012;
 const kQueueHighSeconds = 0.024;
+// Samples lost to an overfull queue would leave a step in the wave, heard as a click: the stream
+// that would have played is faded into the one that plays instead over this many samples (about
+// 1.3 ms), taken from the lost samples themselves, so the fade costs no latency.
+const kSpliceFade = 64;
 
 class SampleQueue {
   constructor(rate) {
@@ -25,6 +29,8 @@ class SampleQueue {
     this.offset = 0;       // samples of chunks[0] already played
     this.depth = 0;        // samples waiting
     this.filling = true;
+    this.fadeFrom = null;  // after a loss while playing: what would have played next
+    this.fadeAt = 0;       // how much of it is faded out already
     this.resetStats();
   }
   resetStats() {
@@ -35,8 +41,22 @@ class SampleQueue {
     this.depth += samples.length;
     if (this.depth > this.high) this.drop(this.depth - this.high);
   }
+  // The next n samples from the play position, without taking them.
+  peek(n) {
+    const out = new Float32Array(Math.min(n, this.depth));
+    let i = 0;
+    for (let c = 0, offset = this.offset; i < out.length && c < this.chunks.length; ++c, offset = 0) {
+      const chunk = this.chunks[c];
+      for (let k = offset; k < chunk.length && i < out.length; ++k) out[i++] = chunk[k] / 32768;
+    }
+    return out;
+  }
   drop(count) {
     this.stats.dropped += count;
+    if (!this.filling && count > 0) {
+      this.fadeFrom = this.peek(kSpliceFade);
+      this.fadeAt = 0;
+    }
     while (count > 0 && this.chunks.length) {
       const left = this.chunks[0].length - this.offset;
       const n = Math.min(left, count);
@@ -44,7 +64,7 @@ class SampleQueue {
       if (this.offset === this.chunks[0].length) { this.chunks.shift(); this.offset = 0; }
     }
   }
-  clear() { this.drop(this.depth); this.filling = true; }
+  clear() { this.drop(this.depth); this.filling = true; this.fadeFrom = null; }
   // Fills out (Float32Array) with what is due, silence where nothing is.
   pull(out) {
     if (this.filling && this.depth >= this.low) this.filling = false;
@@ -64,9 +84,22 @@ class SampleQueue {
         if (this.offset === chunk.length) { this.chunks.shift(); this.offset = 0; }
       }
       if (i < out.length) { this.stats.underruns++; this.filling = true; }
+      this.splice(out, i);
     }
     out.fill(0, i);
     this.stats.frames += out.length;
+  }
+  // Fades what would have played (fadeFrom) into the first `played` samples of out.
+  splice(out, played) {
+    const from = this.fadeFrom;
+    if (!from) return;
+    const n = Math.min(from.length - this.fadeAt, played);
+    for (let k = 0; k < n; ++k) {
+      const w = (this.fadeAt + k + 1) / (from.length + 1);
+      out[k] = from[this.fadeAt + k] * (1 - w) + out[k] * w;
+    }
+    this.fadeAt += n;
+    if (this.fadeAt === from.length) this.fadeFrom = null;
   }
   // What was played since the last report, with the deepest queue in milliseconds.
   report() {

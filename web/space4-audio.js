@@ -17,7 +17,8 @@ const kQueueLowSeconds = 0.012;
 const kQueueHighSeconds = 0.024;
 // Samples lost to an overfull queue would leave a step in the wave, heard as a click: the stream
 // that would have played is faded into the one that plays instead over this many samples (about
-// 1.3 ms), taken from the lost samples themselves, so the fade costs no latency.
+// 1.3 ms), taken from the lost samples themselves, so the fade costs no latency. A queue that runs
+// dry fades its last samples out to the silence, and fades the stream back in when it plays on.
 const kSpliceFade = 64;
 
 class SampleQueue {
@@ -31,6 +32,7 @@ class SampleQueue {
     this.filling = true;
     this.fadeFrom = null;  // after a loss while playing: what would have played next
     this.fadeAt = 0;       // how much of it is faded out already
+    this.fadeIn = kSpliceFade;  // samples faded in since playing began again
     this.resetStats();
   }
   resetStats() {
@@ -67,7 +69,10 @@ class SampleQueue {
   clear() { this.drop(this.depth); this.filling = true; this.fadeFrom = null; }
   // Fills out (Float32Array) with what is due, silence where nothing is.
   pull(out) {
-    if (this.filling && this.depth >= this.low) this.filling = false;
+    if (this.filling && this.depth >= this.low) {
+      this.filling = false;
+      this.fadeIn = 0;  // the stream comes back in the middle of its wave
+    }
     this.stats.deepest = Math.max(this.stats.deepest, this.depth);
     let i = 0;
     if (!this.filling) {
@@ -83,8 +88,15 @@ class SampleQueue {
         i += n; this.offset += n; this.depth -= n;
         if (this.offset === chunk.length) { this.chunks.shift(); this.offset = 0; }
       }
-      if (i < out.length) { this.stats.underruns++; this.filling = true; }
+      if (i < out.length) {
+        // Run dry: what played last goes down to the silence instead of stepping to it.
+        this.stats.underruns++;
+        this.filling = true;
+        const n = Math.min(kSpliceFade, i);
+        for (let k = 0; k < n; ++k) out[i - 1 - k] *= (k + 1) / (n + 1);
+      }
       this.splice(out, i);
+      for (let k = 0; this.fadeIn < kSpliceFade && k < i; ++k) out[k] *= ++this.fadeIn / (kSpliceFade + 1);
     }
     out.fill(0, i);
     this.stats.frames += out.length;

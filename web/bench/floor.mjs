@@ -85,13 +85,13 @@ try {
     ['a blank tab', 'none'],
     ['a timer every 100 ms', 'timer', 100],
     ['a timer every 6 ms', 'timer', 6],
-    ['a timer every 28 ms', 'timer', 28],
-    // 35 changes a second: the map's marker blinks every second retrace of 70 Hz.
-    ['a blink on an OffscreenCanvas every 28 ms', 'canvas', 28],
-    ['the same, unscaled', 'canvas:unscaled', 28],
-    ['the same, on the canvas itself', 'canvas:canvas', 28],
-    ['the same, from a worker', 'canvas:worker', 28],
-    ['a box changing colour every 28 ms', 'style', 28],
+    ['a timer every 33 ms', 'timer', 33],
+    // 30 changes a second: the map's marker changes colour every second retrace of 60 Hz.
+    ['a blink on an OffscreenCanvas every 33 ms', 'canvas', 33],
+    ['the same, unscaled', 'canvas:unscaled', 33],
+    ['the same, on the canvas itself', 'canvas:canvas', 33],
+    ['the same, from a worker', 'canvas:worker', 33],
+    ['a box changing colour every 33 ms', 'style', 33],
     ['a silent AudioContext', 'context'],
     ['a silent AudioWorklet', 'worklet'],
   ];

@@ -199,6 +199,12 @@ void WebConsole::watchDrive(Nanos now) {
     if (drive_.changed()) page::persistDriveC();
 }
 
+int WebConsole::keepDrive() {
+    const int error = page::keepDriveC();
+    drive_.changed();  // copied, or put back as the storage holds it: the watch's new start
+    return error;
+}
+
 void WebConsole::finish(const std::string& message) {
     drawCanvas();
     if (drive_.changed()) page::persistDriveC();

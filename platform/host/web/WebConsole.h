@@ -35,6 +35,9 @@ public:
 
     // The program has ended: the last copy of drive C: and the page told.
     void finish(const std::string& message);
+    // A save is in place: drive C: is copied to the browser's storage, waited for; 0, or an errno
+    // when the copy failed (see page::keepDriveC). The drive as it then stands needs no copy more.
+    int keepDrive();
 
 private:
     static int onKeyDown(int eventType, const void* event, void* self);

@@ -82,7 +82,7 @@ int main() {
     config.mixer = mixer.get();
     platform::Pc pc(clock, console, trace, config);
     // A save counts once it is in the browser's storage: a failure there fails the save.
-    pc.dos.setKeepHook([] { return platform::page::keepDriveC(); });
+    pc.dos.setKeepHook([&console] { return console.keepDrive(); });
     std::string message;
     try {
         message = play(pc, options);

@@ -1,6 +1,19 @@
 #include "platform/pc/Pc.h"
 
+#include "platform/chips/Dma8237.h"
+#include "platform/chips/Opl2Device.h"
+#include "platform/chips/Pit8253.h"
+#include "platform/chips/SoundBlaster.h"
+
 namespace platform {
+
+struct Pc::Devices {
+    explicit Devices(Machine& machine) : pit(machine), dma(machine) {}
+    chips::Pit8253 pit;
+    chips::Dma8237 dma;
+    std::unique_ptr<chips::Opl2Device> opl;
+    std::unique_ptr<chips::SoundBlaster> soundBlaster;
+};
 
 Pc::Pc(Clock& clock, Console& console, Trace& traceSink, const PcConfig& config)
     : Pc(std::make_unique<Machine>(clock), nullptr, console, traceSink, config) {}
@@ -19,28 +32,29 @@ Pc::Pc(std::unique_ptr<Machine> own, Machine* borrowed, Console& console, Trace&
       fmMusic(machine),
       sbVoc(machine),
       trace(traceSink),
-      pit_(machine),
-      dma_(machine) {
+      devices_(std::make_unique<Devices>(machine)) {
+    Devices& d = *devices_;
     // The motherboard: timer and DMA controller (channels 0-3 and their page registers).
-    machine.attach(0x40, 0x43, pit_);
-    machine.attach(0x00, 0x0F, dma_);
-    machine.attach(0x80, 0x8F, dma_);
+    machine.attach(0x40, 0x43, d.pit);
+    machine.attach(0x00, 0x0F, d.dma);
+    machine.attach(0x80, 0x8F, d.dma);
     if (config.soundHardware) {
-        opl_ = std::make_unique<chips::Opl2Device>(machine, config.mixer);
-        machine.attach(0x388, 0x389, *opl_);
-        soundBlaster_ = std::make_unique<chips::SoundBlaster>(machine, dma_, config.mixer,
-                                                              config.sbPort, config.sbIrq);
-        machine.attach(config.sbPort, uint16_t(config.sbPort + 0x0F), *soundBlaster_);
+        d.opl = std::make_unique<chips::Opl2Device>(machine, config.mixer);
+        machine.attach(0x388, 0x389, *d.opl);
+        d.soundBlaster = std::make_unique<chips::SoundBlaster>(machine, d.dma, config.mixer,
+                                                               config.sbPort, config.sbIrq);
+        machine.attach(config.sbPort, uint16_t(config.sbPort + 0x0F), *d.soundBlaster);
     }
 }
 
 Pc::~Pc() {
     // The kits go after the devices; unplug the devices first so that a kit that talks to its
     // hardware while shutting down meets an empty bus rather than a destroyed card.
-    if (soundBlaster_) machine.detach(*soundBlaster_);
-    if (opl_) machine.detach(*opl_);
-    machine.detach(dma_);
-    machine.detach(pit_);
+    Devices& d = *devices_;
+    if (d.soundBlaster) machine.detach(*d.soundBlaster);
+    if (d.opl) machine.detach(*d.opl);
+    machine.detach(d.dma);
+    machine.detach(d.pit);
 }
 
 }  // namespace platform

@@ -1,14 +1,12 @@
 #pragma once
 // The whole emulated PC: the machine, its devices and the kits on top of them. A host builds
-// one and hands the kits to the game; nothing here knows which host it runs on.
+// one and hands the kits to the game; nothing here knows which host it runs on. The chips are
+// plugged in behind the kits, out of the game's sight: it reaches them only through the kits'
+// ports and interrupts, as the DOS program did.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
-#include "platform/chips/Dma8237.h"
-#include "platform/chips/Opl2Device.h"
-#include "platform/chips/Pit8253.h"
-#include "platform/chips/SoundBlaster.h"
 #include "platform/kits/Console.h"
 #include "platform/kits/DataDirectory.h"
 #include "platform/kits/Dos.h"
@@ -55,10 +53,8 @@ public:
     Trace& trace;
 
 private:
-    chips::Pit8253 pit_;
-    chips::Dma8237 dma_;
-    std::unique_ptr<chips::Opl2Device> opl_;
-    std::unique_ptr<chips::SoundBlaster> soundBlaster_;
+    struct Devices;  // the motherboard's timer and DMA controller, and the sound cards
+    std::unique_ptr<Devices> devices_;
 };
 
 }  // namespace platform

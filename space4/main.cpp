@@ -251,11 +251,7 @@ int runHeadless(platform::Options options) {
     if (!options.screenshot.empty()) {
         const auto black = std::make_unique<platform::Frame>();
         const platform::Frame* frame = console.lastPresented();
-        if (frame && !(frame->displayOn && frame->graphicsMode)) frame = nullptr;
-        if (!frame) frame = black.get();
-        if (!platform::writePng(options.screenshot, frame->pixels.data(), platform::kScreenWidth,
-                                platform::kScreenHeight, frame->palette.data(), &error))
-        {
+        if (!platform::writeScreenPng(options.screenshot, frame ? *frame : *black, &error)) {
             std::fprintf(stderr, "space4: cannot write the screenshot %s\n", error.c_str());
             status = 1;
         }

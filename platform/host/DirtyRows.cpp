@@ -1,9 +1,8 @@
-#include "platform/host/sdl/DirtyRows.h"
+#include "platform/host/DirtyRows.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host/FrameLook.h"
 
 namespace platform {
 
@@ -12,8 +11,7 @@ namespace {
 // The rows of pixels that some palette entry other than black colours: what differs from a
 // black screen. Switching the picture on over a screen still cleared (as a mode set leaves it)
 // or off over one that showed only black changes nothing that can be seen.
-RowSpan colouredRows(const std::array<uint8_t, kScreenWidth * kScreenHeight>& pixels,
-                     const std::array<uint8_t, 768>& palette) {
+RowSpan colouredRows(const ScreenPixels& pixels, const std::array<uint8_t, 768>& palette) {
     const std::array<bool, 256> coloured = colouredEntries(palette);
     RowSpan span{kScreenHeight, 0};
     for (int y = 0; y < kScreenHeight; ++y) {

@@ -1,9 +1,10 @@
 #pragma once
-// Which screen rows differ from the picture the window last showed. The window uploads and
-// repaints only those, so a blinking four-pixel marker costs one row, not the whole screen.
+// Which screen rows differ from the picture a host last showed. The window and the page convert
+// and repaint only those, so a blinking four-pixel marker costs one row, not the whole screen.
 #include <array>
 #include <cstdint>
 
+#include "platform/host/FrameLook.h"
 #include "platform/kits/Console.h"
 
 namespace platform {
@@ -34,14 +35,17 @@ public:
     // The window lost its contents: the next frame is new everywhere.
     void forget() { known_ = false; }
 
+    // What is on the screen, once a frame was remembered: its pixels and palette (which hold
+    // the picture whenever visible() says it shows).
+    const ScreenPixels& pixels() const { return pixels_; }
+    const std::array<uint8_t, 768>& palette() const { return palette_; }
+    bool visible() const { return visible_; }
+
 private:
-    std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_{};
+    ScreenPixels pixels_{};
     std::array<uint8_t, 768> palette_{};
     bool visible_ = false;
     bool known_ = false;
 };
-
-// Whether the adapter shows its picture (rather than black: display off, or the text screen).
-inline bool pictureVisible(const Frame& frame) { return frame.displayOn && frame.graphicsMode; }
 
 }  // namespace platform

@@ -70,7 +70,7 @@ void LaunchClock::resume() {
 }
 
 bool showsPicture(const Frame& frame) {
-    if (!frame.displayOn || !frame.graphicsMode) return false;
+    if (!pictureVisible(frame)) return false;
     const std::array<bool, 256> coloured = colouredEntries(frame.palette);
     return std::any_of(frame.pixels.begin(), frame.pixels.end(), [&](uint8_t c) { return coloured[c]; });
 }

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include "platform/host/FrameLook.h"
 
 namespace platform {
 
@@ -23,11 +26,6 @@ void onPngError(png_structp png, png_const_charp message) {
 }
 
 void onPngWarning(png_structp, png_const_charp) {}
-
-uint8_t widen(uint8_t sixBit) {
-    const uint8_t c = sixBit & 0x3F;
-    return static_cast<uint8_t>((c << 2) | (c >> 4));
-}
 
 }  // namespace
 
@@ -54,7 +52,8 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
 
     png_color colours[256];
     for (int i = 0; i < 256; ++i)
-        colours[i] = {widen(palette[3 * i]), widen(palette[3 * i + 1]), widen(palette[3 * i + 2])};
+        colours[i] = {widenComponent(palette[3 * i]), widenComponent(palette[3 * i + 1]),
+                      widenComponent(palette[3 * i + 2])};
 
     // Nothing with a destructor may be created between setjmp and the end of the writing.
     if (setjmp(png_jmpbuf(png))) {
@@ -74,6 +73,14 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
 
     if (std::fclose(file.release()) != 0) return fail(std::string("could not write the file: ") + std::strerror(errno));
     return true;
+}
+
+bool writeScreenPng(const std::string& path, const Frame& frame, std::string* error) {
+    if (pictureVisible(frame))
+        return writePng(path, frame.pixels.data(), kScreenWidth, kScreenHeight, frame.palette.data(), error);
+    const std::vector<uint8_t> black(size_t(kScreenWidth) * kScreenHeight, 0);
+    const std::array<uint8_t, 768> palette{};
+    return writePng(path, black.data(), kScreenWidth, kScreenHeight, palette.data(), error);
 }
 
 }  // namespace platform

@@ -10,4 +10,8 @@ namespace platform {
 bool writePng(const std::string& path, const uint8_t* pixels, int width, int height,
               const uint8_t* palette, std::string* error = nullptr);
 
+struct Frame;
+// What a screen shows of frame, as a PNG: the picture, or black where the adapter shows none.
+bool writeScreenPng(const std::string& path, const Frame& frame, std::string* error = nullptr);
+
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/host/sdl/DirtyRows.h"
+#include "platform/host/DirtyRows.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/sdl/FrameConvert.h"
+#include "platform/host/FrameConvert.h"
 
 namespace platform {
 namespace {

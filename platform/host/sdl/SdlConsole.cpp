@@ -7,8 +7,8 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/host/FrameConvert.h"
 #include "platform/host/Png.h"
-#include "platform/host/sdl/FrameConvert.h"
 #include "platform/host/sdl/QuietStart.h"
 #include "platform/host/sdl/Screenshot.h"
 #include "platform/host/sdl/SdlKeys.h"
@@ -352,7 +352,7 @@ void SdlConsole::show(const Frame& frame, Nanos now) {
     if (rows.empty() && !redraw_) return;  // a change that looks the same
     const ColumnSpan columns = shown_.changedColumns(frame, rows);
     if (!rows.empty()) {
-        convertRows(frame, rows, coloursFor(frame), picture_->pixels, picture_->pitch);
+        convertRows(frame.pixels, rows, coloursFor(frame), picture_->pixels, picture_->pitch);
         shown_.remember(frame, rows);
     }
     if (redraw_) {
@@ -455,19 +455,8 @@ void SdlConsole::saveScreenshot(const Frame& frame) {
     localtime_r(&t, &local);
     const std::filesystem::path path = nextScreenshotPath(screenshotFolder_, local);
 
-    // What the window shows: the picture, or black.
     std::string error;
-    bool saved;
-    if (pictureVisible(frame)) {
-        saved = writePng(path.string(), frame.pixels.data(), kScreenWidth, kScreenHeight,
-                         frame.palette.data(), &error);
-    } else {
-        const std::vector<uint8_t> black(size_t(kScreenWidth) * kScreenHeight, 0);
-        const std::array<uint8_t, 768> palette{};
-        saved = writePng(path.string(), black.data(), kScreenWidth, kScreenHeight, palette.data(),
-                         &error);
-    }
-    if (saved) {
+    if (writeScreenPng(path.string(), frame, &error)) {
         std::fprintf(stderr, "space4: screenshot saved as %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "space4: screenshot not saved: %s\n", error.c_str());

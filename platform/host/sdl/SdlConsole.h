@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/sdl/DirtyRows.h"
+#include "platform/host/DirtyRows.h"
 #include "platform/host/sdl/WindowFit.h"
 #include "platform/host/sdl/WindowManager.h"
 #include "platform/kits/Console.h"

@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
-#include "platform/host/sdl/FrameConvert.h"
+#include "platform/host/FrameConvert.h"
 #include "platform/host/web/PageBridge.h"
 #include "platform/host/web/WebKeys.h"
 
@@ -18,18 +17,15 @@ namespace {
 // Changes on drive C: reach the browser's storage within this long.
 constexpr Nanos kDriveCheckPeriod = 250 * kMillisecond;
 
-// The palette as the canvas's bytes: red, green, blue, alpha in memory order.
-std::array<uint32_t, 256> rgbaPalette(const std::array<uint8_t, 768>& palette) {
-    std::array<uint32_t, 256> rgba = argbPalette(palette);
-    for (uint32_t& c : rgba) c = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
-    return rgba;
-}
-
 }  // namespace
 
 WebConsole::WebConsole(WebClock& clock, Mixer* mixer, std::optional<KeyScript> script,
                        std::filesystem::path driveC)
-    : clock_(clock), mixer_(mixer), rgba_(size_t(kScreenWidth) * kScreenHeight * 4), drive_(std::move(driveC)) {
+    : clock_(clock),
+      mixer_(mixer),
+      rgba_(size_t(kScreenWidth) * kScreenHeight * 4),
+      shown_(std::make_unique<ShownFrame>()),
+      drive_(std::move(driveC)) {
     if (script) {
         script_.emplace(script->reader());
         script_->setEchoText(false);
@@ -85,49 +81,29 @@ void WebConsole::present(const Frame& frame, Nanos now) {
     lastShown_ = now;
     if (frame.serial == shownSerial_) return;
     shownSerial_ = frame.serial;
-    const bool visible = frame.displayOn && frame.graphicsMode;
     // Most new frames differ from the last in a few rows (a blinking marker, a line of text):
-    // only those rows are converted and handed to the canvas, unless the palette or the
-    // display changed, which changes every pixel.
-    int top = 0, bottom = kScreenHeight;
-    if (shown_ && visible == shownVisible_ && (!visible || frame.palette == shown_->palette)) {
-        if (!visible) return;
-        const auto row = [&](int y) {
-            return std::memcmp(&frame.pixels[size_t(y) * kScreenWidth], &shown_->pixels[size_t(y) * kScreenWidth],
-                               kScreenWidth) != 0;
-        };
-        while (top < bottom && !row(top)) ++top;
-        while (bottom > top && !row(bottom - 1)) --bottom;
-        if (top == bottom) return;
-    }
+    // only those rows are converted and handed to the canvas.
+    const RowSpan rows = shown_->changedRows(frame);
+    if (rows.empty()) return;
     // Drawn ahead of the wall (a quiet wait runs far ahead): the frame before this one is shown
     // meanwhile, and this one from its own moment, so a blinking marker keeps its beat.
     clock_.waitForWall(now);
-    if (!shown_) shown_ = std::make_unique<Frame>();
-    shown_->pixels = frame.pixels;
-    shown_->palette = frame.palette;
-    shownVisible_ = visible;
+    shown_->remember(frame, rows);
     // The canvas is drawn when the thread next goes back to the browser: the browser shows
     // nothing before then, so a frame that a later one replaces meanwhile is never drawn.
-    dirtyTop_ = std::min(dirtyTop_, top);
-    dirtyBottom_ = std::max(dirtyBottom_, bottom);
+    dirty_ = dirty_.empty() ? rows : RowSpan{std::min(dirty_.first, rows.first), std::max(dirty_.last, rows.last)};
     if (script_) script_->present(frame, now);
 }
 
 void WebConsole::drawCanvas() {
-    if (dirtyTop_ >= dirtyBottom_) return;
-    auto* out = reinterpret_cast<uint32_t*>(rgba_.data());
-    const size_t first = size_t(dirtyTop_) * kScreenWidth, last = size_t(dirtyBottom_) * kScreenWidth;
-    if (!shownVisible_) {
-        std::fill(out + first, out + last, 0xFF000000u);
-    } else {
-        // One palette for the whole picture, as the DAC shows it.
-        const std::array<uint32_t, 256> colours = rgbaPalette(shown_->palette);
-        for (size_t i = first; i < last; ++i) out[i] = colours[shown_->pixels[i]];
-    }
-    page::showRows(rgba_.data(), dirtyTop_, dirtyBottom_ - dirtyTop_);
-    dirtyTop_ = kScreenHeight;
-    dirtyBottom_ = 0;
+    if (dirty_.empty()) return;
+    // One palette for the whole picture, as the DAC shows it; black all over when none shows.
+    std::array<uint32_t, 256> colours;
+    if (shown_->visible()) colours = rgbaPalette(shown_->palette());
+    else colours.fill(rgbaPalette({})[0]);
+    convertRows(shown_->pixels(), dirty_, colours, rgba_.data(), kScreenWidth * 4);
+    page::showRows(rgba_.data(), dirty_.first, dirty_.last - dirty_.first);
+    dirty_ = {};
 }
 
 void WebConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) {

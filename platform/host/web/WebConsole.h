@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/chips/Mixer.h"
+#include "platform/host/DirtyRows.h"
 #include "platform/host/HeadlessConsole.h"
 #include "platform/host/KeyScript.h"
 #include "platform/host/web/DriveWatch.h"
@@ -57,10 +58,9 @@ private:
     std::vector<int16_t> converted_;
 
     std::vector<uint8_t> rgba_;          // the canvas's picture
-    std::unique_ptr<Frame> shown_;       // what it was made from
-    bool shownVisible_ = false;
+    std::unique_ptr<ShownFrame> shown_;  // what it is made from (on the heap: the page's stack is small)
     uint64_t shownSerial_ = UINT64_MAX;
-    int dirtyTop_ = kScreenHeight, dirtyBottom_ = 0;  // the rows the canvas has not been given yet
+    RowSpan dirty_;                      // the rows the canvas has not been given yet
     Nanos lastShown_ = 0;
 
     DriveWatch drive_;

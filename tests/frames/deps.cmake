@@ -1,0 +1,1 @@
+set(test_libs s4_host_core)

@@ -1,0 +1,75 @@
+# Every library of space4, defined once: the native build (CMakeLists.txt) and the page's
+# (web/CMakeLists.txt, under emscripten) both include this file and link what they need.
+#
+# One library per folder, of every .cpp in it except a program's entry (main.cpp, WebMain.cpp);
+# a folder whose host needs outside libraries is split in two, so the page takes the part that
+# is plain C++. Expects SPACE4_ROOT (the source tree) and, natively, the PNG and SOXR targets.
+
+set(SPACE4_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+# The version and the way from the program to its installed data.
+configure_file("${SPACE4_ROOT}/platform/BuildConfig.h.in" "${SPACE4_GENERATED_DIR}/platform/BuildConfig.h" @ONLY)
+
+# space4_library(NAME DIR [ONLY FILE...] [EXCLUDE FILE...] [DEPS LIBRARY...])
+function(space4_library name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 lib "" "" "ONLY;EXCLUDE;DEPS")
+  if(lib_ONLY)
+    list(TRANSFORM lib_ONLY PREPEND "${SPACE4_ROOT}/${dir}/" OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${SPACE4_ROOT}/${dir}/*.cpp")
+    list(FILTER sources EXCLUDE REGEX "/(main|WebMain)\\.cpp$")
+    foreach(file ${lib_EXCLUDE})
+      list(REMOVE_ITEM sources "${SPACE4_ROOT}/${dir}/${file}")
+    endforeach()
+  endif()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${SPACE4_ROOT}" "${SPACE4_GENERATED_DIR}")
+    target_link_libraries(${name} PUBLIC ${lib_DEPS})
+    if(SPACE4_PCH AND NOT "${lib_DEPS}" MATCHES "SDL2")  # SDL2 adds a definition of its own
+      target_precompile_headers(${name} REUSE_FROM s4_std_pch)
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${SPACE4_ROOT}" "${SPACE4_GENERATED_DIR}")
+    target_link_libraries(${name} INTERFACE ${lib_DEPS})
+  endif()
+endfunction()
+
+# The game, the sound modules and the emulated PC.
+space4_library(s4_machine platform/machine)
+space4_library(s4_chips platform/chips DEPS s4_machine)
+space4_library(s4_kits platform/kits DEPS s4_machine)
+space4_library(s4_pc platform/pc DEPS s4_kits s4_chips)
+space4_library(s4_fmaccess fmaccess DEPS s4_kits)
+space4_library(s4_playmus playmus DEPS s4_fmaccess s4_kits)
+space4_library(s4_playvoc playvoc DEPS s4_kits)
+space4_library(s4_game space4 DEPS s4_pc s4_fmaccess s4_playmus s4_playvoc)
+
+# What every host shares: key scripts and their typist, the headless console, traces and
+# recordings, the launch clock, frames as a screen shows them. Plain C++, so the page has it too.
+# The files that need libpng, libsoxr or CLI11 make s4_host, the desktop's.
+set(SPACE4_HOST_NATIVE_SOURCES AudioOutput.cpp Options.cpp Png.cpp)
+space4_library(s4_host_core platform/host EXCLUDE ${SPACE4_HOST_NATIVE_SOURCES} DEPS s4_pc)
+if(NOT EMSCRIPTEN)
+  space4_library(s4_host platform/host ONLY ${SPACE4_HOST_NATIVE_SOURCES}
+                 DEPS s4_host_core PNG::PNG PkgConfig::SOXR)
+endif()
+
+# The window.
+if(SPACE4_SDL)
+  space4_library(s4_host_sdl platform/host/sdl DEPS s4_host PkgConfig::SDL2)
+  pkg_check_modules(X11 IMPORTED_TARGET x11)
+  if(X11_FOUND)
+    target_link_libraries(s4_host_sdl PUBLIC PkgConfig::X11)
+    target_compile_definitions(s4_host_sdl PRIVATE SPACE4_HAVE_X11=1)
+  endif()
+endif()
+
+# The page's host: the part that needs no browser (its key mapping, its drive watch, its rate
+# converter) is built natively as well, for its tests.
+set(SPACE4_WEB_PORTABLE_SOURCES DriveWatch.cpp SincResampler.cpp WebKeys.cpp)
+space4_library(s4_host_web_portable platform/host/web ONLY ${SPACE4_WEB_PORTABLE_SOURCES})
+if(EMSCRIPTEN)
+  space4_library(s4_host_web platform/host/web EXCLUDE ${SPACE4_WEB_PORTABLE_SOURCES}
+                 DEPS s4_host_web_portable s4_host_core)
+endif()

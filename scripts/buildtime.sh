@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times a clean build of space4 (configure and build, as scripts/build.sh does) in a scratch
-# folder, and prints the wall and CPU time beside the machine's load.
+# Times a clean build of space4 (scripts/build.sh: configure and build) in a scratch folder, and
+# prints the wall and CPU time beside the machine's load.
 #
 #   scripts/buildtime.sh [--cpus LIST] [--jobs N] [CMAKE_ARGS...]
 #
@@ -28,11 +28,12 @@ scratch="$(mktemp -d "${TMPDIR:-/tmp}/space4-buildtime.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 start="$(date +%s.%N)"
-/usr/bin/env time -f '%U %S' -o "$scratch/cpu" "${pin[@]}" bash -c '
-  cmake -S "$1" -B "$2/build" "${@:4}" >/dev/null && cmake --build "$2/build" -j"$3" >"$2/log" 2>&1
-' _ "$here" "$scratch" "$jobs" "$@" || { tail -20 "$scratch/log" >&2; exit 1; }
+/usr/bin/env time -f '%U %S' -o "$scratch/cpu" "${pin[@]}" \
+  env SPACE4_BUILD_DIR="$scratch/build" SPACE4_JOBS="$jobs" SPACE4_BUILD_TYPE=Release \
+  "$here/scripts/build.sh" "$@" >"$scratch/log" 2>&1 || { tail -20 "$scratch/log" >&2; exit 1; }
 end="$(date +%s.%N)"
 read -r user sys <"$scratch/cpu"
-printf 'clean build: %.1f s wall, %.0f s CPU, %s jobs%s; load before %s, after %s\n' \
+generator="$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$scratch/build/CMakeCache.txt")"
+printf 'clean build: %.1f s wall, %.0f s CPU, %s jobs%s, %s; load before %s, after %s\n' \
   "$(echo "$end - $start" | bc)" "$(echo "$user + $sys" | bc)" "$jobs" \
-  "${cpus:+ on CPUs $cpus}" "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)"
+  "${cpus:+ on CPUs $cpus}" "$generator" "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing space4 need, when any is missing.
+#   scripts/setup.sh          everything: the game, its tests, the page, the fuzzers, the package
+#   scripts/setup.sh --game   only what building and playing the game needs (scripts/play.sh)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
+game_packages=(
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev
   libsoxr-dev libcli11-dev libx11-dev   # the resampler, the options, fullscreen without a window manager
+)
+packages=(
+  "${game_packages[@]}"
+  clang-format      # the source's format (scripts/test.sh checks it once the tree is formatted)
   xvfb xdotool       # the window's own tests
   libgtest-dev libgmock-dev libbenchmark-dev
   libadplug-dev     # published OPL emulators: the reference our FM chip is tested against
@@ -13,6 +19,12 @@ packages=(
   dpkg-dev debhelper lintian desktop-file-utils appstream man-db   # the Debian package and its checks
   emscripten nodejs chromium   # the browser build and its tests (npm comes with nodejs)
 )
+
+case "${1:-}" in
+  --game) packages=("${game_packages[@]}") ;;
+  "") ;;
+  *) echo "usage: scripts/setup.sh [--game]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

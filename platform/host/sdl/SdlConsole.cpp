@@ -104,8 +104,7 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     skipUnreachableWayland();
 
     std::unique_ptr<SdlConsole> c(new SdlConsole(options));
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
-    c->videoUp_ = true;  // from here on, a failure shuts video down again as c goes
+    if (!c->video_.start(SDL_INIT_VIDEO)) return fail("no display");  // shut down again as c goes
     if (!showsPictures(SDL_GetCurrentVideoDriver())) return fail("no display");
 
     SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
@@ -121,40 +120,40 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     // A window for OpenGL is made so from the start: SDL would otherwise destroy and remake it
     // when the renderer comes, which costs as much again as the whole start.
     if (choice.opengl)
-        c->window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags | SDL_WINDOW_OPENGL);
-    if (!c->window_) c->window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
+        c->window_.reset(SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags | SDL_WINDOW_OPENGL));
+    if (!c->window_) c->window_.reset(SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags));
     if (!c->window_) return fail("no window");
-    SDL_SetWindowMinimumSize(c->window_, kScreenWidth / 2, kScreenHeight / 2);
-    if (!options.icon.empty()) setWindowIcon(c->window_, options.icon);
+    SDL_SetWindowMinimumSize(c->window_.get(), kScreenWidth / 2, kScreenHeight / 2);
+    if (!options.icon.empty()) setWindowIcon(c->window_.get(), options.icon);
 
     if (choice.renderer) {
-        c->renderer_ = SDL_CreateRenderer(c->window_, -1, 0);  // any renderer, no vsync
+        c->renderer_.reset(SDL_CreateRenderer(c->window_.get(), -1, 0));  // any renderer, no vsync
         if (!c->renderer_) return fail("no renderer");
-        c->texture_ = SDL_CreateTexture(c->renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+        c->texture_.reset(SDL_CreateTexture(c->renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight));
         if (!c->texture_) return fail("no texture");
-        SDL_SetTextureScaleMode(c->texture_, options.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(c->texture_.get(), options.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     // The picture is kept in the format of what it is copied to, so scaling it is a plain copy.
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
     if (!c->renderer_) {
-        SDL_Surface* surface = SDL_GetWindowSurface(c->window_);
+        SDL_Surface* surface = SDL_GetWindowSurface(c->window_.get());
         if (!surface) return fail("no window surface");
         if (surface->format->BytesPerPixel != 4) return fail("the display does not have 32-bit pixels");
         format = surface->format->format;
     }
-    c->picture_ = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, format);
+    c->picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, format));
     if (!c->picture_) return fail("no picture");
-    SDL_FillRect(c->picture_, nullptr, SDL_MapRGB(c->picture_->format, 0, 0, 0));
+    SDL_FillRect(c->picture_.get(), nullptr, SDL_MapRGB(c->picture_->format, 0, 0, 0));
 
     c->screenshotFolder_ =
         options.screenshotFolder.empty() ? defaultScreenshotFolder() : options.screenshotFolder;
     // Black at once, not whatever the window held: filled by the window system where it can,
     // which spares sending a whole window of black pixels, twice (once more when the mapped
     // window is first exposed).
-    const bool blackByServer = !c->renderer_ && keepBackgroundBlack(c->window_);
-    SDL_ShowWindow(c->window_);
-    c->events_ = std::make_unique<EventGate>(c->window_);
+    const bool blackByServer = !c->renderer_ && keepBackgroundBlack(c->window_.get());
+    SDL_ShowWindow(c->window_.get());
+    c->events_ = std::make_unique<EventGate>(c->window_.get());
     if (options.fullscreen) c->toggleFullscreen();
     SDL_StartTextInput();
     if (blackByServer) forgetFirstExposure();
@@ -163,13 +162,7 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     return c;
 }
 
-SdlConsole::~SdlConsole() {
-    if (picture_) SDL_FreeSurface(picture_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+SdlConsole::~SdlConsole() = default;
 
 void SdlConsole::pace(PacedClock& clock, PacedClock::Quiet quiet) {
     clock_ = &clock;
@@ -224,7 +217,7 @@ void SdlConsole::textOut(std::string_view text) {
     std::fflush(stdout);
 }
 
-void SdlConsole::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void SdlConsole::setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
 
 void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     if (!force && pumpedOnce_ && now - pumpedAt_ < kPumpInterval && now >= pumpedAt_) return;
@@ -285,11 +278,11 @@ void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
     case SDL_RENDER_DEVICE_RESET:
         // The texture's contents (or the texture) are gone: make it anew from the next frame.
         if (event.type == SDL_RENDER_DEVICE_RESET && renderer_) {
-            SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+            texture_.reset();  // the old one goes before the new one is made
+            texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight));
             if (texture_)
-                SDL_SetTextureScaleMode(texture_, options_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+                SDL_SetTextureScaleMode(texture_.get(), options_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
         shown_.forget();
         presented_ = false;
@@ -314,7 +307,7 @@ void SdlConsole::setPaused(bool paused) {
 
 void SdlConsole::updateTitle() {
     const std::string title = paused_ ? options_.title + " - paused (press Pause to go on)" : options_.title;
-    SDL_SetWindowTitle(window_, title.c_str());
+    SDL_SetWindowTitle(window_.get(), title.c_str());
 }
 
 // A paused machine does nothing at all: the game's thread sleeps in the window system's event
@@ -365,41 +358,41 @@ void SdlConsole::show(const Frame& frame, Nanos now) {
 void SdlConsole::repaintAll() {
     redraw_ = false;
     if (renderer_) {
-        if (texture_) SDL_UpdateTexture(texture_, nullptr, picture_->pixels, picture_->pitch);
+        if (texture_) SDL_UpdateTexture(texture_.get(), nullptr, picture_->pixels, picture_->pitch);
         paintRows({}, {});
         return;
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const SDL_Rect src{0, 0, kScreenWidth, kScreenHeight};
     SDL_Rect dst = toRect(placePicture(surface->w, surface->h, options_.scaling));
     if (dst.w > 0 && dst.h > 0) {
-        if (options_.smooth) SDL_SoftStretchLinear(picture_, &src, surface, &dst);
-        else SDL_SoftStretch(picture_, &src, surface, &dst);
+        if (options_.smooth) SDL_SoftStretchLinear(picture_.get(), &src, surface, &dst);
+        else SDL_SoftStretch(picture_.get(), &src, surface, &dst);
     }
-    SDL_UpdateWindowSurface(window_);
+    SDL_UpdateWindowSurface(window_.get());
 }
 
 void SdlConsole::paintRows(RowSpan rows, ColumnSpan columns) {
     if (renderer_) {
         if (!rows.empty() && texture_) {
             const SDL_Rect band{0, rows.first, kScreenWidth, rows.last - rows.first};
-            SDL_UpdateTexture(texture_, &band,
+            SDL_UpdateTexture(texture_.get(), &band,
                               static_cast<uint8_t*>(picture_->pixels) + size_t(rows.first) * picture_->pitch,
                               picture_->pitch);
         }
         int w = 0, h = 0;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        if (texture_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) {
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+        if (texture_ && SDL_GetRendererOutputSize(renderer_.get(), &w, &h) == 0) {
             const SDL_Rect dst = toRect(placePicture(w, h, options_.scaling));
-            SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+            SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dst);
         }
-        SDL_RenderPresent(renderer_);
+        SDL_RenderPresent(renderer_.get());
         return;
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (!surface) return;
     const Viewport v = placePicture(surface->w, surface->h, options_.scaling);
     if (v.w <= 0 || v.h <= 0) return;
@@ -419,31 +412,31 @@ void SdlConsole::paintRows(RowSpan rows, ColumnSpan columns) {
     SDL_Rect dst{v.x + left * scale, top, left == 0 && right == kScreenWidth ? v.w : (right - left) * scale,
                  bottom - top};
     if (dst.h <= 0) return;
-    if (options_.smooth) SDL_SoftStretchLinear(picture_, &src, surface, &dst);
-    else SDL_SoftStretch(picture_, &src, surface, &dst);
-    SDL_UpdateWindowSurfaceRects(window_, &dst, 1);
+    if (options_.smooth) SDL_SoftStretchLinear(picture_.get(), &src, surface, &dst);
+    else SDL_SoftStretch(picture_.get(), &src, surface, &dst);
+    SDL_UpdateWindowSurfaceRects(window_.get(), &dst, 1);
 }
 
 void SdlConsole::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
-    if (fullscreen_ && !windowManagerRunning(window_)) {
+    if (fullscreen_ && !windowManagerRunning(window_.get())) {
         // Nobody would grant the request: cover the display with a bare window instead.
-        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
-        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_GetWindowPosition(window_.get(), &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_.get(), &windowedW_, &windowedH_);
         SDL_Rect bounds{0, 0, windowedW_, windowedH_};
-        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
-        SDL_SetWindowBordered(window_, SDL_FALSE);
-        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-        SDL_SetWindowSize(window_, bounds.w, bounds.h);
-        SDL_RaiseWindow(window_);
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &bounds);
+        SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+        SDL_SetWindowPosition(window_.get(), bounds.x, bounds.y);
+        SDL_SetWindowSize(window_.get(), bounds.w, bounds.h);
+        SDL_RaiseWindow(window_.get());
         fakeFullscreen_ = true;
     } else if (!fullscreen_ && fakeFullscreen_) {
-        SDL_SetWindowBordered(window_, SDL_TRUE);
-        SDL_SetWindowSize(window_, windowedW_, windowedH_);
-        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+        SDL_SetWindowSize(window_.get(), windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_.get(), windowedX_, windowedY_);
         fakeFullscreen_ = false;
     } else {
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
     SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);  // a keyboard-only game
     redraw_ = true;

@@ -16,14 +16,11 @@
 #include <vector>
 
 #include "platform/host/DirtyRows.h"
+#include "platform/host/sdl/SdlHandles.h"
 #include "platform/host/sdl/WindowFit.h"
 #include "platform/host/sdl/WindowManager.h"
 #include "platform/kits/Console.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Surface;
 union SDL_Event;
 
 namespace platform {
@@ -88,13 +85,14 @@ private:
     SdlOptions options_;
     PacedClock* clock_ = nullptr;
     const Frame* lastFrame_ = nullptr;  // what the game showed last, for host keys met in a sleep
-    SDL_Window* window_ = nullptr;
+    SdlSubsystems video_;               // first in, last out: the objects below are made with it
+    SdlWindowPtr window_;
     // With a graphics processor the renderer scales one 640x480 texture; without one the picture
     // is scaled straight onto the window's surface, and only the changed part is sent to the
     // window system.
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    SDL_Surface* picture_ = nullptr;  // the converted picture, in the window surface's format
+    SdlRendererPtr renderer_;
+    SdlTexturePtr texture_;
+    SdlSurfacePtr picture_;  // the converted picture, in the window surface's format
     std::unique_ptr<EventGate> events_;
     std::filesystem::path screenshotFolder_;
 
@@ -109,7 +107,6 @@ private:
     Nanos pumpedAt_ = 0;
     std::chrono::steady_clock::time_point fullPumpAt_{};  // wall time: signals arrive by the wall
     bool pumpedOnce_ = false;
-    bool videoUp_ = false;
     bool fullscreen_ = false;
     bool fakeFullscreen_ = false;   // fullscreen made by hand: no window manager to do it
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/host/sdl/SdlHandles.h"
+
 namespace platform {
 
 bool setWindowIcon(SDL_Window* window, const std::filesystem::path& path) {
@@ -19,11 +21,10 @@ bool setWindowIcon(SDL_Window* window, const std::filesystem::path& path) {
     }
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(image.width), int(image.height), 32,
-                                                           int(PNG_IMAGE_ROW_STRIDE(image)), SDL_PIXELFORMAT_RGBA32);
+    const SdlSurfacePtr icon(SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), int(image.width), int(image.height), 32, int(PNG_IMAGE_ROW_STRIDE(image)), SDL_PIXELFORMAT_RGBA32));
     if (!icon) return false;
-    SDL_SetWindowIcon(window, icon);  // SDL keeps its own copy
-    SDL_FreeSurface(icon);
+    SDL_SetWindowIcon(window, icon.get());  // SDL keeps its own copy
     return true;
 }
 

@@ -70,8 +70,8 @@ void Game::playMusic() {
     bool tooLong = false;
     if (!loadBlocks(*this, state.musicBuffer, state.soundFileName, kMaxTuneBytes, &tooLong)) {
         if (tooLong)
-            std::fprintf(stderr, "space4: tune \"%s\" is longer than %u bytes; not played\n",
-                         state.soundFileName.c_str(), unsigned(kMaxTuneBytes));
+            pc_.report("tune \"" + state.soundFileName + "\" is longer than " + std::to_string(kMaxTuneBytes) +
+                       " bytes; not played");
         return;
     }
     state.soundResult = music_.musicPlay(pc_.dos.memory() + state.musicBuffer.address,

@@ -71,6 +71,7 @@ public:
     void keyTaken(const std::string& key, Nanos now) override { window_->keyTaken(key, now); }
     void textOut(std::string_view text) override { window_->textOut(text); }
     bool hasDisplay() const override { return window_->hasDisplay(); }
+    void report(std::string_view message) override { window_->report(message); }
     uint32_t timeOfDay() override { return window_->timeOfDay(); }
 
 private:

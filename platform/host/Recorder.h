@@ -30,6 +30,7 @@ public:
     void keyTaken(const std::string& key, Nanos now) override { host_.keyTaken(key, now); }
     void textOut(std::string_view text) override { host_.textOut(text); }
     bool hasDisplay() const override { return host_.hasDisplay(); }
+    void report(std::string_view message) override { host_.report(message); }
     uint32_t timeOfDay() override;
 
     // False once a line could not be written (the disk is full); the run goes on regardless.

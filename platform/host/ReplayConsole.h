@@ -32,6 +32,7 @@ public:
     void keyTaken(const std::string& key, Nanos now) override;
     void textOut(std::string_view text) override { host_.textOut(text); }
     bool hasDisplay() const override { return host_.hasDisplay(); }
+    void report(std::string_view message) override { host_.report(message); }
     uint32_t timeOfDay() override;
 
     static constexpr const char* kWatching = "space4 - replay (Esc: leave it)";

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kits/Report.h"
 #include "platform/kits/TimeOfDay.h"
 #include "platform/machine/Clock.h"
 
@@ -72,6 +73,9 @@ public:
     // The time of day that DOS's clock gives, in hundredths of a second since midnight: the
     // host's own, or a recorded one.
     virtual uint32_t timeOfDay() { return localTimeOfDay(); }
+    // A message for the player outside the game's screen (see Report.h): one line, without the
+    // program's name.
+    virtual void report(std::string_view message) { reportToPlayer(message); }
 };
 
 // One line per observable event, for tests and tools. The default records nothing.

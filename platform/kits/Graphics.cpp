@@ -1,7 +1,6 @@
 #include "platform/kits/Graphics.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/kits/DrawingCost.h"
@@ -238,8 +237,7 @@ void Graphics::putSprite(int16_t mode, int16_t transparent, int16_t x, int16_t y
 
 void Graphics::warnOnce(std::string_view file, const std::string& why) {
     if (warned_.insert(toLower(file)).second)
-        std::fprintf(stderr, "space4: picture \"%.*s\" not shown: %s\n", int(file.size()), file.data(),
-                     why.c_str());
+        console_.report("picture \"" + std::string(file) + "\" not shown: " + why);
 }
 
 Graphics::Picture& Graphics::picture(std::string_view file) {

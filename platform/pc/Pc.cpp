@@ -24,6 +24,7 @@ Pc::Pc(Machine& borrowed, Console& console, Trace& traceSink, const PcConfig& co
 Pc::Pc(std::unique_ptr<Machine> own, Machine* borrowed, Console& console, Trace& traceSink,
        const PcConfig& config)
     : ownMachine_(std::move(own)),
+      console_(console),
       machine(borrowed ? *borrowed : *ownMachine_),
       data(config.dataDir),
       graphics(machine, console, traceSink, data),

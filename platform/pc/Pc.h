@@ -37,10 +37,14 @@ public:
     Pc(Machine& machine, Console& console, Trace& trace, const PcConfig& config);
     ~Pc();
 
+    // A message for the player outside the game's screen, through the host.
+    void report(std::string_view message) { console_.report(message); }
+
 private:
     Pc(std::unique_ptr<Machine> own, Machine* borrowed, Console& console, Trace& trace,
        const PcConfig& config);
     std::unique_ptr<Machine> ownMachine_;  // null when the machine is borrowed
+    Console& console_;
 
 public:
     Machine& machine;

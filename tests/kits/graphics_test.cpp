@@ -2,6 +2,9 @@
 // clipping, the palette operations' formulae, blocks and sprites, text cells.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/kits/Graphics.h"
 
 namespace {
@@ -13,7 +16,9 @@ public:
     void present(const Frame&, platform::Nanos) override { ++presents; }
     void pollKeyboard(platform::KeyBuffer&, const Frame&, platform::Nanos) override {}
     void textOut(std::string_view) override {}
+    void report(std::string_view message) override { reports.emplace_back(message); }
     int presents = 0;
+    std::vector<std::string> reports;
 };
 
 struct Kit : ::testing::Test {
@@ -185,6 +190,13 @@ TEST_F(Kit, TextPaintsWholeCellsAndIsCutAt1280Pixels) {
     g.drawText(1, 10, 20, std::string(400, 'A'), -1000, 100);
     EXPECT_EQ(at(279, 100), 20);
     EXPECT_EQ(at(280, 100), 0);
+}
+
+TEST_F(Kit, APictureThatCannotBeShownIsReportedToTheHostOnceARun) {
+    EXPECT_NE(g.pcxPut(1, 0, 0, "ship1.pcx"), 0);
+    EXPECT_NE(g.pcxPut(1, 0, 0, "SHIP1.PCX"), 0);  // the same file, named as DOS would match it
+    ASSERT_EQ(console.reports.size(), 1u);
+    EXPECT_EQ(console.reports[0].rfind("picture \"ship1.pcx\" not shown: ", 0), 0u) << console.reports[0];
 }
 
 }  // namespace

@@ -450,9 +450,9 @@ void SdlConsole::saveScreenshot(const Frame& frame) {
 
     std::string error;
     if (writeScreenPng(path.string(), frame, &error)) {
-        std::fprintf(stderr, "space4: screenshot saved as %s\n", path.c_str());
+        report("screenshot saved as " + path.string());
     } else {
-        std::fprintf(stderr, "space4: screenshot not saved: %s\n", error.c_str());
+        report("screenshot not saved: " + error);
     }
 }
 

@@ -59,5 +59,22 @@ TEST(FrameConvert, DisplayOffAndTextModeShowBlack) {
     EXPECT_EQ(texture[12345], 0xFF000000u);
 }
 
+TEST(FrameConvert, TheCanvasTakesRedGreenBlueAndAlphaInMemoryOrder) {
+    std::array<uint8_t, 768> palette{};
+    palette[3 * 5 + 0] = 63;
+    palette[3 * 5 + 1] = 32;
+    palette[3 * 5 + 2] = 1;
+    const std::array<uint32_t, 256> rgba = rgbaPalette(palette);
+    uint8_t bytes[4];
+    std::memcpy(bytes, &rgba[5], 4);
+    EXPECT_EQ(bytes[0], 255);
+    EXPECT_EQ(bytes[1], 130);
+    EXPECT_EQ(bytes[2], 4);
+    EXPECT_EQ(bytes[3], 255);
+    std::memcpy(bytes, &rgba[0], 4);
+    EXPECT_EQ(bytes[0] | bytes[1] | bytes[2], 0);
+    EXPECT_EQ(bytes[3], 255);  // opaque black
+}
+
 }  // namespace
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../harness/Program.h"
 #include "../harness/TempFolder.h"
 #include "tests/window/WindowRig.h"
 
@@ -200,6 +201,7 @@ TEST(Window, AFreshPlayerGetsAConfigFileWithTheDefaults) {
 
 // No audio device to open (ALSA, and a device that does not exist on any computer): one line
 // says why, the sound library's own reports stay out of the terminal, and the game plays silent.
+// The output is counted once the program has ended, so nothing it would still write is missed.
 TEST(Window, WithoutAnAudioDeviceOneLineSaysWhy) {
     NEED_TOOLS();
     const fs::path home = testing_support::freshFolder("window");
@@ -208,7 +210,11 @@ TEST(Window, WithoutAnAudioDeviceOneLineSaysWhy) {
     WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c").string()}, home.string(), output.string(),
                     {"SDL_AUDIODRIVER=alsa", "AUDIODEV=space4-no-such-device"});
     ASSERT_TRUE(game.waitForWindow());
-    std::this_thread::sleep_for(500ms);
+    const auto said = [&] { return testing_support::slurp(output).find("space4: no audio") != std::string::npos; };
+    for (int i = 0; i < 6000 && !said() && !game.exited(); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(game.exited()) << "the game plays on without sound";
+    game.close();
+    ASSERT_EQ(game.waitForExit(120s), 0);
     std::ifstream in(output);
     int reasons = 0;
     for (std::string line; std::getline(in, line);) {
@@ -216,7 +222,6 @@ TEST(Window, WithoutAnAudioDeviceOneLineSaysWhy) {
         if (line.starts_with("space4: no audio")) ++reasons;
     }
     EXPECT_EQ(reasons, 1);
-    EXPECT_FALSE(game.exited());
 }
 
 }  // namespace

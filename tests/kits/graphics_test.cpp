@@ -3,35 +3,11 @@
 // each operation over its whole range).
 #include <gtest/gtest.h>
 
-#include "platform/kits/Graphics.h"
+#include "KitRig.h"
 
 namespace {
 
-using platform::Frame;
-
-class NullConsole final : public platform::Console {
-public:
-    void present(const Frame&, platform::Nanos) override { ++presents; }
-    void pollKeyboard(platform::KeyBuffer&, const Frame&, platform::Nanos) override {}
-    void textOut(std::string_view) override {}
-    int presents = 0;
-};
-
-struct Kit : ::testing::Test {
-    platform::VirtualClock clock;
-    platform::Machine machine{clock};
-    NullConsole console;
-    platform::Trace trace;
-    platform::DataDirectory data{"/nonexistent"};
-    platform::Graphics g{machine, console, trace, data};
-    Kit() { g.setGraphicsMode(); }
-    int at(int x, int y) { return g.readPixel(int16_t(x), int16_t(y)); }
-    int count(int colour) {
-        int n = 0;
-        for (uint8_t p : g.frame().pixels) n += p == colour;
-        return n;
-    }
-};
+using kit_rig::Kit;
 
 TEST_F(Kit, BoxesTakeCornersInEitherOrderAndIncludeThem) {
     struct Case { int x1, y1, x2, y2; };

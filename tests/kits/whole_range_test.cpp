@@ -6,30 +6,12 @@
 
 #include <set>
 
-#include "platform/kits/Graphics.h"
+#include "KitRig.h"
 #include "../harness/LineModel.h"
 
 namespace {
 
-using platform::Frame;
-
-class QuietConsole final : public platform::Console {
-public:
-    void present(const Frame&, platform::Nanos) override {}
-    void pollKeyboard(platform::KeyBuffer&, const Frame&, platform::Nanos) override {}
-    void textOut(std::string_view) override {}
-};
-
-struct WholeKit : ::testing::Test {
-    platform::VirtualClock clock;
-    platform::Machine machine{clock};
-    QuietConsole console;
-    platform::Trace trace;
-    platform::DataDirectory data{"/nonexistent"};
-    platform::Graphics g{machine, console, trace, data};
-    WholeKit() { g.setGraphicsMode(); }
-    int at(int x, int y) { return g.readPixel(int16_t(x), int16_t(y)); }
-};
+using WholeKit = kit_rig::Kit;
 
 // A palette whose 256 entries all differ from one another and whose components cover 0..63.
 std::array<uint8_t, 768> distinctPalette() {

@@ -1,22 +1,12 @@
 #include "platform/host/BoundedFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <fstream>
 #include <system_error>
 
 namespace platform {
 
-namespace {
-
-FileRead failed(int error) {
-    if (error == EISDIR) return {FileRead::NotAFile, error};
-    return {FileRead::Failed, error};
-}
-
-}  // namespace
+namespace fs = std::filesystem;
 
 std::string FileRead::why(size_t longest) const {
     switch (outcome) {
@@ -28,26 +18,23 @@ std::string FileRead::why(size_t longest) const {
     return {};
 }
 
-FileRead readBoundedFile(const std::filesystem::path& path, size_t longest, bool regularOnly, std::string& out) {
+FileRead readBoundedFile(const fs::path& path, size_t longest, bool regularOnly, std::string& out) {
     out.clear();
-    // Not blocking on open, so that a named pipe without a writer is found out, not waited for.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
-    if (fd < 0) return failed(errno);
-    FileRead result;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) result = failed(errno);
-    else if (S_ISDIR(info.st_mode) || (regularOnly && !S_ISREG(info.st_mode))) result = {FileRead::NotAFile, 0};
-    if (result && regularOnly) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The kind is looked at before the file is opened: opening a named pipe waits for a writer.
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return {FileRead::Failed, ENOENT};
+    if (fs::is_directory(status) || (regularOnly && !fs::is_regular_file(status))) return {FileRead::NotAFile, 0};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {FileRead::Failed, EACCES};
     char chunk[64 * 1024];
-    while (result) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) result = failed(errno);
-        if (n <= 0) break;
-        out.append(chunk, size_t(n));
-        if (out.size() > longest) result = {FileRead::TooLong, 0};
+    while (in && out.size() <= longest) {
+        in.read(chunk, sizeof chunk);
+        out.append(chunk, size_t(in.gcount()));
     }
-    ::close(fd);
+    FileRead result;
+    if (in.bad()) result = {FileRead::Failed, EIO};
+    else if (out.size() > longest) result = {FileRead::TooLong, 0};
     if (!result) out.clear();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "platform/host/ConfigFile.h"
 
+#include <optional>
 #include <string_view>
 
 #include "platform/host/BoundedFile.h"

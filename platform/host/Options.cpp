@@ -1,6 +1,8 @@
 #include "platform/host/Options.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>

@@ -1,6 +1,7 @@
 #include "platform/host/Settings.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 
 #include "platform/host/Options.h"

@@ -7,6 +7,10 @@
 
 namespace platform {
 
+// The longest key script, recording or config file taken: a script of the longest run the typist
+// takes (a million steps) fits in it many times over, and a file such as /dev/zero never ends.
+constexpr size_t kLongestPlayerFile = size_t(16) << 20;
+
 struct FileRead {
     enum Outcome {
         Read,

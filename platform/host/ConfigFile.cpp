@@ -8,6 +8,10 @@
 
 namespace platform {
 
+std::string configLineError(const std::filesystem::path& file, size_t line, const std::string& what) {
+    return file.string() + ", line " + std::to_string(line) + ": " + what;
+}
+
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
@@ -37,12 +41,6 @@ std::optional<std::string> valueOf(std::string_view rest) {
             break;
         }
     return std::string(rest);
-}
-
-}  // namespace
-
-std::string configLineError(const std::filesystem::path& file, size_t line, const std::string& what) {
-    return file.string() + ", line " + std::to_string(line) + ": " + what;
 }
 
 bool parseConfigText(std::string_view text, const std::filesystem::path& file, std::vector<ConfigLine>& lines,
@@ -78,11 +76,13 @@ bool parseConfigText(std::string_view text, const std::filesystem::path& file, s
     return true;
 }
 
+}  // namespace
+
 bool readConfigFile(const std::filesystem::path& file, std::vector<ConfigLine>& lines, std::string* error) {
     std::string text;
-    const FileRead read = readBoundedFile(file, kLongestConfigFile, true, text);
+    const FileRead read = readBoundedFile(file, kLongestPlayerFile, true, text);
     if (!read) {
-        if (error) *error = "cannot read the config file " + file.string() + ": " + read.why(kLongestConfigFile);
+        if (error) *error = "cannot read the config file " + file.string() + ": " + read.why(kLongestPlayerFile);
         return false;
     }
     return parseConfigText(text, file, lines, error);

@@ -39,13 +39,13 @@ std::optional<KeyScript> loadScript(std::string text, const std::string& name, c
 
 std::optional<KeyScript> loadScriptFile(const std::string& path, const Tell& tell) {
     std::string text;
-    const FileRead read = readBoundedFile(path, kLongestKeyScriptFile, false, text);
+    const FileRead read = readBoundedFile(path, kLongestPlayerFile, false, text);
     if (read.outcome == FileRead::TooLong) {
-        tell("the key script " + path + " is " + read.why(kLongestKeyScriptFile));
+        tell("the key script " + path + " is " + read.why(kLongestPlayerFile));
         return std::nullopt;
     }
     if (!read) {
-        tell("cannot read the key script " + path + ": " + read.why(kLongestKeyScriptFile));
+        tell("cannot read the key script " + path + ": " + read.why(kLongestPlayerFile));
         return std::nullopt;
     }
     return loadScript(std::move(text), path, tell);

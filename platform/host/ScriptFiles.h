@@ -13,10 +13,6 @@ namespace platform {
 
 using Tell = std::function<void(const std::string&)>;
 
-// A key script file longer than this is refused: a script of the longest run the typist takes
-// (a million steps) fits in it many times over, and a file such as /dev/zero never ends.
-constexpr size_t kLongestKeyScriptFile = size_t(16) << 20;
-
 // `name` says which script in messages.
 std::optional<KeyScript> loadScript(std::string text, const std::string& name, const Tell& tell);
 std::optional<KeyScript> loadScriptFile(const std::string& path, const Tell& tell);

@@ -98,7 +98,7 @@ bool applyConfigFile(const fs::path& file, Options& o, std::string& error) {
         if (!value) return refuse(why);
         std::error_code ec;
         if (row->mustExist && !fs::is_directory(value->text, ec))
-            return refuse(line.name + " names " + value->text + ", which is not a folder");
+            return refuse(line.name + ": " + value->text + " is not a folder");
         store(o, *row, *value, Origin::ConfigFile);
     }
     return true;

@@ -240,7 +240,7 @@ TEST(Options, ABadConfigFileIsToldWithItsLine) {
         {"[space4]\nvolume = 50\n", "1: unknown section [space4]; the file has no sections"},
         {"volume = 70\n\nvolume = 80\n", "3: volume is set a second time (first on line 1)"},
         {"pause-on-focus-loss = maybe\n", "1: pause-on-focus-loss needs true or false, not 'maybe'"},
-        {"; mine\ndata = /nonexistent\n", "2: data names /nonexistent, which is not a folder"},
+        {"; mine\ndata = /nonexistent\n", "2: data: /nonexistent is not a folder"},
         {"volume =\n", "1: volume needs a whole number from 0 to 100, not an empty value"},
         {"drive-c = ; none\n", "1: drive-c needs a folder, not an empty value"},
         {"=\n", "1: '=' is not a setting (name = value)"},

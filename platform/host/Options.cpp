@@ -66,10 +66,6 @@ bool readCommandLine(int argc, char** argv, std::vector<Argument>& out, std::str
     return true;
 }
 
-bool given(const std::vector<Argument>& arguments, std::string_view name) {
-    return std::any_of(arguments.begin(), arguments.end(), [name](const Argument& a) { return a.row->name == name; });
-}
-
 void store(Options& o, const Setting& row, const SettingValue& value, Origin from) {
     if (row.store) row.store(o, value, from);
     if (from != Origin::Default && !o.isGiven(row.name)) o.given.push_back(row.name);
@@ -92,7 +88,8 @@ bool applyConfigFile(const fs::path& file, Options& o, std::string& error) {
         if (!row->inConfigFile) return refuse(line.name + " is an option of the command line only");
         for (size_t j = 0; j < i; ++j)
             if (lines[j].name == line.name)
-                return refuse(line.name + " is set a second time (first on line " + std::to_string(lines[j].line) + ")");
+                return refuse(line.name + " is set a second time (first on line " +
+                              std::to_string(lines[j].line) + ")");
         std::string why;
         const auto value = parseSetting(*row, line.value, Origin::ConfigFile, &why);
         if (!value) return refuse(why);
@@ -153,10 +150,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     fs::path file;
     for (const Argument& a : arguments)
         if (a.row->name == "config") file = a.text;
+    auto set = [&values](std::string_view flag) {
+        return std::any_of(values.begin(), values.end(),
+                           [flag](const auto& v) { return v.first->name == flag && v.second.flag; });
+    };
     // Headless runs read the player's file only when told; asking for the help or the version
     // leaves the player's folders alone.
-    const bool headless = given(arguments, "headless") || given(arguments, "realtime");
-    const bool onlyAsking = given(arguments, "help") || given(arguments, "version");
+    const bool headless = set("headless") || set("realtime");
+    const bool onlyAsking = set("help") || set("version");
     if (file.empty() && !headless && !onlyAsking) {
         const fs::path userFile = defaultConfigFile();
         if (!userFile.empty()) {

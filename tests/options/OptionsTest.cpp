@@ -300,7 +300,8 @@ TEST(SettingsDocs, TheReadmeAndTheManualSayWhatTheTableSays) {
     const std::string manual = slurp(source / "docs" / "space4.6");
     const auto manualMade = withManualOptions(manual);
     ASSERT_TRUE(manualMade) << "docs/space4.6 has no OPTIONS section";
-    EXPECT_TRUE(*manualMade == manual) << "docs/space4.6 differs from the settings' table: run the settings_docs target";
+    EXPECT_TRUE(*manualMade == manual)
+        << "docs/space4.6 differs from the settings' table: run the settings_docs target";
     for (const Setting& row : settingTable()) {
         std::string option = "\\-\\-";  // as roff writes a hyphen
         for (char c : row.name) option += c == '-' ? std::string("\\-") : std::string(1, c);

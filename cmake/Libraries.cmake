@@ -35,15 +35,6 @@ function(space4_library name dir)
   endif()
 endfunction()
 
-# The desktop's part of the hosts comes first: the options' parser (CLI11, all in headers) is the
-# longest single compile, and every program links it. Ninja starts ready work in the order of
-# the build file, which is the order of definition here.
-set(SPACE4_HOST_NATIVE_SOURCES AudioOutput.cpp Options.cpp Png.cpp)
-if(NOT EMSCRIPTEN)
-  space4_library(s4_host platform/host ONLY ${SPACE4_HOST_NATIVE_SOURCES}
-                 DEPS s4_host_core PNG::PNG PkgConfig::SOXR)
-endif()
-
 # The game, the sound modules and the emulated PC.
 space4_library(s4_machine platform/machine)
 space4_library(s4_chips platform/chips DEPS s4_machine)
@@ -54,10 +45,19 @@ space4_library(s4_playmus playmus DEPS s4_fmaccess s4_kits)
 space4_library(s4_playvoc playvoc DEPS s4_kits)
 space4_library(s4_game space4 DEPS s4_pc s4_fmaccess s4_playmus s4_playvoc)
 
-# What every host shares: key scripts and their typist, the headless console, traces and
-# recordings, the launch clock, frames as a screen shows them. Plain C++, so the page has it too;
-# the files that need libpng, libsoxr or CLI11 make s4_host (above), the desktop's.
+# What every host shares: the settings and the config file, key scripts and their typist, the
+# headless console, traces and recordings, the launch clock, frames as a screen shows them. Plain
+# C++, so the page has it too. The files that need libpng or libsoxr (and what calls them) make
+# s4_host, the desktop's.
+set(SPACE4_HOST_NATIVE_SOURCES AudioOutput.cpp HeadlessHost.cpp Png.cpp)
 space4_library(s4_host_core platform/host EXCLUDE ${SPACE4_HOST_NATIVE_SOURCES} DEPS s4_pc)
+if(NOT EMSCRIPTEN)
+  space4_library(s4_host platform/host ONLY ${SPACE4_HOST_NATIVE_SOURCES}
+                 DEPS s4_host_core PNG::PNG PkgConfig::SOXR)
+endif()
+
+# The one way a host is started (options, host, machine, game), for every program of the game.
+space4_library(s4_launch launch DEPS s4_game s4_host_core)
 
 # The window.
 if(SPACE4_SDL)

@@ -7,7 +7,7 @@ set -euo pipefail
 game_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev
-  libsoxr-dev libcli11-dev libx11-dev   # the resampler, the options, fullscreen without a window manager
+  libsoxr-dev libx11-dev   # the resampler, fullscreen without a window manager
 )
 packages=(
   "${game_packages[@]}"

@@ -66,7 +66,8 @@ void drawSparks(Canvas& canvas, Random& random, float cx, float cy, int count, f
     for (int i = 0; i < count; ++i) {
         const float a = random.real() * 2 * kPi, d = reach * (0.3f + 0.9f * random.real());
         const float length = 4 + 14 * random.real();
-        const Vec3 colour = fireColour(0.65f + 0.35f * random.real() * heat) * (0.25f + 0.5f * random.real());
+        const float hue = random.real(), dim = random.real();
+        const Vec3 colour = fireColour(0.65f + 0.35f * hue * heat) * (0.25f + 0.5f * dim);
         for (int k = 0; k < 12; ++k) {
             const float t = k / 11.0f, at = d - length * t;
             canvas.add(static_cast<int>(cx + std::cos(a) * at), static_cast<int>(cy + std::sin(a) * at), colour * (1 - t));
@@ -80,7 +81,8 @@ void drawShards(Canvas& canvas, Random& random, float cx, float cy, int count, f
     for (int i = 0; i < count; ++i) {
         const float a = random.real() * 2 * kPi, d = near + (far - near) * random.real();
         const float sx = cx + std::cos(a) * d, sy = cy + std::sin(a) * d;
-        const float size = 3 + 9 * random.real() * random.real();
+        const float size0 = random.real(), size1 = random.real();
+        const float size = 3 + 9 * size0 * size1;
         std::vector<sdf::V2> shape;
         const int corners = 3 + random.below(3);
         const float spin = random.real() * 6.28f;

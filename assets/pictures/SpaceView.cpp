@@ -48,7 +48,7 @@ ViewDrawing makeSpaceView() {
         const float brightness = 0.4f + std::pow(random.real(), 6.0f) * 3;
         drawStar(canvas, x, y, brightness, starColour(random.real()));
     }
-    return {toDisplay(canvas, 1.0f), 0.5f};
+    return {toDisplay(canvas, 1.0f), std::nullopt};
 }
 
 }  // namespace art

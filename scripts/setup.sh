@@ -6,6 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev
   libsoxr-dev libcli11-dev libx11-dev   # the resampler, the options, fullscreen without a window manager
+  libspeechd-dev    # the narrator's calls into speech-dispatcher (its library is opened at run time)
   xvfb xdotool       # the window's own tests
   libgtest-dev libgmock-dev libbenchmark-dev
   libadplug-dev     # published OPL emulators: the reference our FM chip is tested against

@@ -21,8 +21,12 @@
 #include "platform/host/Recorder.h"
 #include "platform/host/ReplayConsole.h"
 #include "platform/host/TraceWriter.h"
+#include "platform/host/speech/Narration.h"
+#include "platform/host/speech/SpeechDispatcher.h"
+#include "platform/host/speech/SpeechTranscript.h"
 #include "platform/pc/Pc.h"
 #include "space4/Game.h"
+#include "space4/ShipStatus.h"
 #include "space4/StateDump.h"
 #if SPACE4_HAVE_SDL
 #include "platform/host/sdl/SdlAudio.h"
@@ -162,8 +166,11 @@ void reportDrift(const std::string& text, const std::string& name, size_t positi
 
 // Runs the game to its end on the given PC; the host's own ends (window closed, key script used
 // up) come back as the reason.
-int play(platform::Pc& pc, const platform::Options& options, platform::Trace& trace) {
+int play(platform::Pc& pc, const platform::Options& options, platform::Trace& trace,
+         platform::Narration* narration) {
     space4::Game game(pc, {options.seed});
+    // The status key reads the ship's figures from the record, at the moment it is pressed.
+    if (narration) narration->narrator().setShipStatus([&game] { return space4::shipStatus(game.state); });
     int status = 0;
     try {
         status = game.run();
@@ -188,6 +195,7 @@ int play(platform::Pc& pc, const platform::Options& options, platform::Trace& tr
         out.close();  // a full disk shows only when the buffer goes out
         if (!out) status = outputFailed("the state", options.state, std::strerror(errno));
     }
+    if (narration) narration->narrator().setShipStatus(nullptr);
     return status;
 }
 
@@ -231,21 +239,39 @@ int runHeadless(platform::Options options) {
         }
     }
 
+    // Headless, the narrator speaks into its transcript only.
+    std::unique_ptr<platform::Narration> narration;
+    platform::SpeechTranscript* transcript = nullptr;
+    if (!options.speechOut.empty()) {
+        auto voice = std::make_unique<platform::SpeechTranscript>(options.speechRate);
+        if (!voice->open(options.speechOut, &error)) {
+            std::fprintf(stderr, "space4: cannot write the speech transcript to %s: %s\n", options.speechOut.c_str(),
+                         error.c_str());
+            return 2;
+        }
+        transcript = voice.get();
+        narration = std::make_unique<platform::Narration>(std::move(voice), trace);
+        console.onHostKey([&narration](const std::string& name) { narration->pressNamed(name); });
+    }
+    platform::Trace& runTrace = narration ? narration->trace() : trace;
+
     platform::PcConfig config = machineFor(options, !options.nosound, options.nosound ? nullptr : mixer.get());
     applyFacts(loaded->facts(), options, config);
     platform::Console* host = &console;
     std::unique_ptr<platform::RecordingConsole> recorder;
     if (!startRecording(options, config, host, recorder)) return 2;
-    auto pcOwner = std::make_unique<platform::Pc>(*clock, *host, trace, config);
+    auto pcOwner = std::make_unique<platform::Pc>(*clock, *host, runTrace, config);
     platform::Pc& pc = *pcOwner;
+    if (narration) narration->listenOn(pc.machine);
     int status = 0;
     try {
-        status = play(pc, options, trace);
+        status = play(pc, options, runTrace, narration.get());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "space4: %s\n", e.what());
-        trace.end("error");
+        runTrace.end("error");
         status = 1;
     }
+    if (transcript && !transcript->finish(&error)) status = outputFailed("the speech transcript", options.speechOut, error);
     if (mixer && !console.finishAudio(pc.machine.now(), &error))
         status = outputFailed("audio", options.audioOut, error);
     if (!options.screenshot.empty()) {
@@ -268,6 +294,17 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
     std::optional<platform::KeyScript> replay;
     if (!options.replay.empty() && !(replay = loadScriptFile(options.replay))) return 2;
     platform::Trace trace;  // the window traces nothing
+    // The narrator speaks through speech-dispatcher; without it the game plays on, silent.
+    std::unique_ptr<platform::Narration> narration;
+    if (options.speech) {
+        std::string why;
+        auto tell = [](const std::string& line) { std::fprintf(stderr, "space4: %s\n", line.c_str()); };
+        if (auto voice = platform::SpeechDispatcher::open(options.speechRate, tell, &why))
+            narration = std::make_unique<platform::Narration>(std::move(voice), trace);
+        else
+            tell("no speech: " + why);
+    }
+    platform::Trace& runTrace = narration ? narration->trace() : trace;
     // The machine is switched on at launch; the window is made during its first, unseen moments.
     platform::LaunchClock clock(launch);
     std::unique_ptr<platform::Console> console;
@@ -280,6 +317,9 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
     sdlOptions.scaling = options.integerScaling ? platform::Scaling::Integer : platform::Scaling::Fit;
     sdlOptions.smooth = options.smooth;
     sdlOptions.pauseOnFocusLoss = options.pauseOnFocusLoss;
+    sdlOptions.onSpeechKey = [&narration](platform::SpeechKey key) {
+        if (narration) narration->narrator().press(key);
+    };
     sdlOptions.icon = options.dataDir / "icons" / "space4.png";
     // Paused, the machine stands still: no time passes for it and the sound device is stopped
     // (in that order, as the audio thread reads the clock).
@@ -341,8 +381,9 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
     }
     std::unique_ptr<platform::RecordingConsole> recorder;
     if (!startRecording(options, config, host, recorder)) return 2;
-    const auto pc = std::make_unique<platform::Pc>(clock, *host, trace, config);
-    int status = play(*pc, options, trace);
+    const auto pc = std::make_unique<platform::Pc>(clock, *host, runTrace, config);
+    if (narration) narration->listenOn(pc->machine);
+    int status = play(*pc, options, runTrace, narration.get());
 #if SPACE4_HAVE_SDL
     audio.reset();
 #endif

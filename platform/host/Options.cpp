@@ -19,7 +19,7 @@ namespace {
 // take "0x10" or "010" for a number as C does).
 struct RawValues {
     std::string keys, keysFile, seed, data, driveC, sbPort = "220", sbIrq = "7", volume, scaling = "integer",
-                                                   filter = "sharp";
+                                                   filter = "sharp", speech = "off", speechRate = "0";
 };
 
 template <class T>
@@ -51,6 +51,11 @@ void define(CLI::App& app, Options& o, RawValues& raw) {
         ->check(CLI::IsMember({"sharp", "smooth"}))->type_name("MODE");
     app.add_flag("--pause-on-focus-loss", o.pauseOnFocusLoss,
                  "pause while the window does not have the keyboard (default: false)");
+    app.add_option("--speech", raw.speech, "on: the narrator speaks what the screen shows (default: off)")
+        ->check(CLI::IsMember({"off", "on"}))->type_name("off|on");
+    app.add_option("--speech-rate", raw.speechRate,
+                   "the narrator's pace, -100 (slowest) to 100 (fastest); 0: the voice's own (default)")
+        ->type_name("-100..100");
     app.add_option("--sb-port", raw.sbPort, "the Sound Blaster's base port, hexadecimal: 210, 220 (default) ... 260")->type_name("HEX");
     app.add_option("--sb-irq", raw.sbIrq, "the Sound Blaster's interrupt: 2, 3, 5 or 7 (default)")->type_name("N");
 
@@ -63,6 +68,9 @@ void define(CLI::App& app, Options& o, RawValues& raw) {
     app.add_option("--state", o.state, "headless: every GameState field at the end of the run")->configurable(false)->type_name("FILE");
     app.add_option("--screenshot", o.screenshot, "headless: the last presented frame as PNG")->configurable(false)->type_name("FILE");
     app.add_option("--audio-out", o.audioOut, "headless: all sound as a WAV file")->configurable(false)->type_name("FILE");
+    app.add_option("--speech-out", o.speechOut,
+                   "headless: the narrator's utterances, one a line with its machine time")
+        ->configurable(false)->type_name("FILE");
     app.add_option("--record", o.record, "write a recording of the game to FILE as it is played")
         ->configurable(false)->type_name("FILE");
     app.add_option("--replay", o.replay,
@@ -116,6 +124,11 @@ bool check(const CLI::App& app, const RawValues& raw, bool dataOnCommandLine, Op
             return false;
         }
         o.volume = v;
+    }
+    o.speech = raw.speech == "on";
+    if (!parseNumber(raw.speechRate, o.speechRate) || o.speechRate < -100 || o.speechRate > 100) {
+        error = "--speech-rate needs a whole number from -100 to 100, not '" + raw.speechRate + "'";
+        return false;
     }
     o.integerScaling = raw.scaling == "integer";
     o.smooth = raw.filter == "smooth";
@@ -251,6 +264,13 @@ bool writeDefaultConfig(const fs::path& path, std::string* error) {
            "\n"
            "; Pause while the window does not have the keyboard. The Pause key pauses at any time.\n"
            "pause-on-focus-loss = false\n"
+           "\n"
+           "; on: a narrator speaks every line the game writes, for playing without the screen\n"
+           "; (Ctrl+R says the last message again, Ctrl+S the ship's status, Ctrl silences it).\n"
+           "speech = off\n"
+           "\n"
+           "; The narrator's pace: -100 (slowest) to 100 (fastest); 0 is the voice's own.\n"
+           "speech-rate = 0\n"
            "\n"
            "; The Sound Blaster's base port (hexadecimal: 210, 220 ... 260) and interrupt (2, 3, 5, 7).\n"
            "sb-port = 220\n"

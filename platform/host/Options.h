@@ -31,6 +31,9 @@ struct Options {
     bool integerScaling = true;           // false: the largest 4:3 picture that fits
     bool smooth = false;                  // false: sharp pixels
     bool pauseOnFocusLoss = false;
+    bool speech = false;                  // the narrator speaks what the screen shows
+    int speechRate = 0;                   // -100 (slowest) .. 0 (the voice's own) .. 100 (fastest)
+    std::string speechOut;                // --speech-out FILE: headless, the narrator's transcript
     std::filesystem::path configFile;     // the file that was read; empty: none
 };
 

@@ -271,6 +271,9 @@ void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
         case HostKey::ToggleFullscreen: toggleFullscreen(); break;
         case HostKey::Screenshot: saveScreenshot(frame); break;
         case HostKey::Pause: setPaused(!paused_); break;
+        case HostKey::Speech:
+            if (options_.onSpeechKey) options_.onSpeechKey(press.speech);
+            break;
         case HostKey::None:
             if (!press.key.empty() && !paused_) typed(std::move(press.key));
             break;

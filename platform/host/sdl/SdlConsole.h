@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/host/sdl/DirtyRows.h"
+#include "platform/host/sdl/SdlKeys.h"
 #include "platform/host/sdl/WindowFit.h"
 #include "platform/host/sdl/WindowManager.h"
 #include "platform/kits/Console.h"
@@ -39,6 +40,8 @@ struct SdlOptions {
     // Called when the game is paused (true) and goes on again (false): the machine clock and the
     // sound must stop and start with it.
     std::function<void(bool paused)> onPause;
+    // A key of the narrator's was pressed (Ctrl+R, Ctrl+S, Ctrl).
+    std::function<void(SpeechKey key)> onSpeechKey;
 };
 
 class SdlConsole final : public Console {

@@ -115,6 +115,44 @@
 
   function tell(text) { message.textContent = text; }
 
+  // The narrator's voice in the page. Every utterance goes to the live region (#speech), which
+  // screen readers read as it grows; the browser's own voice speaks it too where the player
+  // wants it: the "speech" box, or speech=on in the address (speech=reader: the live region
+  // alone, for a screen reader's voice; speech=off: nothing). speech-rate=N is the window's
+  // setting, -100..100, 0 the voice's own pace.
+  function makeSpeech() {
+    const region = document.getElementById('speech');
+    const box = document.getElementById('speech-on');
+    const asked = params.get('speech');
+    const kLines = 200;  // the region keeps the latest lines only
+    box.checked = asked ? asked !== 'off' : localStorage.getItem('space4.speech') === '1';
+    box.addEventListener('change', () => {
+      localStorage.setItem('space4.speech', box.checked ? '1' : '0');
+      if (!box.checked) hush();
+      box.blur();
+    });
+    const rate = Math.min(10, Math.max(0.1, 2 ** ((Number(params.get('speech-rate')) || 0) / 50)));
+    const synth = window.speechSynthesis;
+    const voiceWanted = () => box.checked && asked !== 'reader' && !!synth;
+    function hush() { if (synth) synth.cancel(); }
+    return {
+      say(text, spoken) {
+        if (!box.checked) return;
+        const line = document.createElement('p');
+        line.textContent = text;
+        region.appendChild(line);
+        while (region.childElementCount > kLines) region.firstElementChild.remove();
+        if (!voiceWanted()) return;
+        const utterance = new SpeechSynthesisUtterance(spoken);
+        utterance.rate = rate;
+        synth.speak(utterance);
+      },
+      hush,
+      lines() { return Array.from(region.children, (p) => p.textContent); },
+    };
+  }
+  const speech = makeSpeech();
+
   // Copies of drive C: to IndexedDB, one at a time, each begun after the call that asked for it;
   // a copy's promise gives its error, or null.
   let copying = Promise.resolve(null);
@@ -157,6 +195,7 @@
     persistDriveC,
     keepDriveC,
     persisted: 0,  // copies of drive C: made to IndexedDB so far
+    speech,
   };
 
   window.Module = {

@@ -31,7 +31,11 @@ TEST(WebKeys, BrowserKeysBecomeTheKeysOfThePc) {
         {"<", false, false, PageKey::Game, "<"},
         {"Enter", true, false, PageKey::ToggleFullscreen, ""},
         {"F11", false, false, PageKey::ToggleFullscreen, ""},
-        {"r", false, true, PageKey::None, ""},     // Ctrl+R reloads the page
+        {"R", false, true, PageKey::None, ""},     // Ctrl+Shift+R reloads the page
+        {"t", false, true, PageKey::None, ""},     // Ctrl+T opens a tab
+        {"r", false, true, PageKey::Speech, ""},   // Ctrl+R: the narrator says it again
+        {"s", false, true, PageKey::Speech, ""},   // Ctrl+S: the ship's status
+        {"Control", false, true, PageKey::Speech, ""},  // Ctrl alone silences it
         {"Shift", false, false, PageKey::None, ""},
         {"Dead", false, false, PageKey::None, ""},
         {"\xc3\xa9", false, false, PageKey::None, ""},  // a character the PC's keyboard lacks

@@ -38,6 +38,10 @@ EM_ASYNC_JS(int, jsSleepOrWake, (unsigned ms), {
     });
 });
 EM_JS(void, jsWake, (), { if (Module.space4Wake) Module.space4Wake(); });
+EM_JS(void, jsSpeak, (const char* text, const char* spoken), {
+    space4Page.speech.say(UTF8ToString(text), UTF8ToString(spoken));
+});
+EM_JS(void, jsHush, (), { space4Page.speech.hush(); });
 
 }  // namespace
 
@@ -70,5 +74,7 @@ int keepDriveC() {
 }
 bool sleepOrWake(unsigned ms) { return jsSleepOrWake(ms) != 0; }
 void wake() { jsWake(); }
+void speak(const std::string& text, const std::string& spoken) { jsSpeak(text.c_str(), spoken.c_str()); }
+void hush() { jsHush(); }
 
 }  // namespace platform::page

@@ -32,6 +32,12 @@ void persistDriveC();
 // the page is full; EIO: any other failure). A failed copy puts drive C: back as the lasting
 // storage holds it, where that can be read, so the drive is what a reload of the page will find.
 int keepDriveC();
+// The narrator's utterance: text for the live region that screen readers read, spoken (the
+// same, its symbols named) by the browser's voice when the player has asked for it.
+void speak(const std::string& text, const std::string& spoken);
+// The browser's voice falls silent.
+void hush();
+
 // Hands the thread to the browser for ms milliseconds, or until wake() is called from an event
 // handler meanwhile; true when woken early.
 bool sleepOrWake(unsigned ms);

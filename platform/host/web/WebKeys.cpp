@@ -39,6 +39,10 @@ WebKeyPress game(std::string key) { return {PageKey::Game, std::move(key)}; }
 
 WebKeyPress translateWebKey(std::string_view key, bool alt, bool ctrl, bool meta) {
     if ((key == "Enter" && alt) || key == "F11") return {PageKey::ToggleFullscreen, {}};
+    if (key == "Control") return {PageKey::Speech, {}, SpeechKey::Stop};
+    // Ctrl+Shift+R ("R") still reloads the page.
+    if (ctrl && !alt && !meta && key == "r") return {PageKey::Speech, {}, SpeechKey::Repeat};
+    if (ctrl && !alt && !meta && key == "s") return {PageKey::Speech, {}, SpeechKey::Status};
     if (ctrl || meta) return {};
     for (const ControlKey& k : ControlKeyTable)
         if (k.name == key) return game(std::string(1, k.character));

@@ -13,11 +13,14 @@
 
 #include "platform/chips/Mixer.h"
 #include "platform/host/KeyScript.h"
+#include "platform/host/speech/Narration.h"
 #include "platform/host/web/PageBridge.h"
+#include "platform/host/web/PageVoice.h"
 #include "platform/host/web/WebClock.h"
 #include "platform/host/web/WebConsole.h"
 #include "platform/pc/Pc.h"
 #include "space4/Game.h"
+#include "space4/ShipStatus.h"
 
 namespace {
 
@@ -35,14 +38,18 @@ std::optional<uint32_t> parseSeed(const std::optional<std::string>& text, bool* 
 }
 
 // Runs the game to its end; gives what the page should tell the player then.
-std::string play(platform::Pc& pc, space4::GameOptions options) {
+std::string play(platform::Pc& pc, space4::GameOptions options, platform::Narrator& narrator) {
     space4::Game game(pc, options);
+    // The status key reads the record while the game lives, and nothing after.
+    narrator.setShipStatus([&game] { return space4::shipStatus(game.state); });
+    std::string message = "The game has ended. Reload the page to play again.";
     try {
         game.run();
-        return "The game has ended. Reload the page to play again.";
     } catch (const space4::FatalError& e) {
-        return "space4 stopped: " + e.message;
+        message = "space4 stopped: " + e.message;
     }
+    narrator.setShipStatus(nullptr);
+    return message;
 }
 
 }  // namespace
@@ -74,18 +81,22 @@ int main() {
     auto mixer = sound ? std::make_unique<platform::Mixer>() : nullptr;
     platform::WebConsole console(clock, mixer.get(), std::move(script), kDriveC);
     platform::Trace trace;  // the page traces nothing
+    // The narrator always listens; the page's speech setting decides whether it is heard.
+    platform::Narration narration(std::make_unique<platform::PageVoice>(), trace);
+    console.onSpeechKey([&narration](platform::SpeechKey key) { narration.narrator().press(key); });
 
     platform::PcConfig config;
     config.dataDir = kDataDir;
     config.driveC = kDriveC;
     config.soundHardware = sound;
     config.mixer = mixer.get();
-    platform::Pc pc(clock, console, trace, config);
+    platform::Pc pc(clock, console, narration.trace(), config);
+    narration.listenOn(pc.machine);
     // A save counts once it is in the browser's storage: a failure there fails the save.
     pc.dos.setKeepHook([&console] { return console.keepDrive(); });
     std::string message;
     try {
-        message = play(pc, options);
+        message = play(pc, options, narration.narrator());
     } catch (const std::exception& e) {
         message = std::string("space4 stopped: ") + e.what();
     }

@@ -15,12 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace window_rig;
 
-#define NEED_TOOLS()                                                                            \
-    do {                                                                                        \
-        if (const std::string missing = missingTools(); !missing.empty())                       \
-            GTEST_SKIP() << "the window tests need " << missing << " (apt-get install xvfb xdotool)"; \
-    } while (0)
-
 std::vector<fs::path> screenshots(const fs::path& folder) {
     std::vector<fs::path> shots;
     for (const auto& e : fs::directory_iterator(folder))

@@ -34,7 +34,10 @@ void Narrator::newScreen(std::string_view name) {
 }
 
 void Narrator::text(int x, int y, int, int, std::string_view s) {
-    if (furnitureAt(x, y)) return;
+    if (furnitureAt(x, y)) {
+        playing_ |= readoutAt(x, y);
+        return;
+    }
     std::string line = trimmed(s);
     // A text drawn again over itself with no key between is no news (a view put back twice).
     std::string& before = drawn_[{x, y}];
@@ -58,7 +61,10 @@ void Narrator::key(std::string_view) {
     drawn_.clear();
 }
 
-void Narrator::mode(bool graphics) { newScreen(graphics ? "MESSAGE SCREEN" : "TEXT SCREEN"); }
+void Narrator::mode(bool graphics) {
+    newScreen(graphics ? "MESSAGE SCREEN" : "TEXT SCREEN");
+    playing_ = false;
+}
 
 void Narrator::print(std::string_view s) { hear(trimmed(s), true); }
 
@@ -75,7 +81,7 @@ void Narrator::press(SpeechKey key) {
         break;
     case SpeechKey::Status: {
         std::string status = screen_ + ".";
-        if (figures_) status += " " + figures_();
+        if (figures_ && playing_) status += " " + figures_();
         sayAfresh({status});
         break;
     }

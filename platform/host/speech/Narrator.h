@@ -28,7 +28,7 @@ public:
     Narrator(Voice& voice, std::function<Nanos()> now);
 
     // The ship's figures that the status key reads after the screen's name (from the game's
-    // record, read when the key is pressed); none: the screen's name alone.
+    // record, read when the key is pressed), once a game is on; none: the screen's name alone.
     void setShipStatus(std::function<std::string()> figures) { figures_ = std::move(figures); }
 
     // Repeat: the last message again. Status: the screen that is up and the ship's figures.
@@ -55,6 +55,7 @@ private:
     std::vector<std::string> message_;            // the lines of the latest message
     bool keyTaken_ = false;   // since the latest news: the next news starts a new message
     bool cutFirst_ = false;   // the next news first silences what is being said
+    bool playing_ = false;    // the read-out has been drawn since the last mode set: a game is on
 };
 
 }  // namespace platform

@@ -27,8 +27,9 @@ bool sameName(std::string_view a, std::string_view b) {
 struct Place {
     int x, y;
 };
+constexpr Place kReadout = {256, 460};
 // The read-out (on the map and in the ship's view) and the six labels of the status panel.
-constexpr Place FurnitureTable[] = {{256, 460}, {22, 85},   {22, 145},  {22, 205},
+constexpr Place FurnitureTable[] = {kReadout,   {22, 85},   {22, 145},  {22, 205},
                                     {512, 85},  {512, 145}, {512, 205}};
 
 }  // namespace
@@ -43,6 +44,8 @@ bool furnitureAt(int x, int y) {
     return std::any_of(std::begin(FurnitureTable), std::end(FurnitureTable),
                        [&](Place p) { return p.x == x && p.y == y; });
 }
+
+bool readoutAt(int x, int y) { return x == kReadout.x && y == kReadout.y; }
 
 bool idleLine(std::string_view text) { return text == "PRESS SPACEBAR FOR NAVIGATION SCREEN."; }
 

@@ -18,6 +18,8 @@ const PictureSubject* pictureSubject(std::string_view file);
 
 // A text at this place is not a line of news: the read-out and the panel's labels.
 bool furnitureAt(int x, int y);
+// The coordinate read-out's place: drawn once a game is on, at every move.
+bool readoutAt(int x, int y);
 
 // The ship's view's own hint, drawn each time an episode gives the view back: it is said, but
 // it neither starts a message nor cuts one short.

@@ -17,6 +17,17 @@ Nanos durationOfFrames(int frames, double rate) {
     return Nanos(std::llround(double(frames) * double(kSecond) / rate));
 }
 
+// The rate to ask for: the default device's own where the audio system says it (a sound server
+// does), else the chip's. A sound server takes any rate it is given and converts it itself, with
+// a converter far cheaper and far worse than ours (PulseAudio's leaves aliases less than 30 dB
+// down), so the stream is handed over at the rate the server plays.
+int deviceRate() {
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(nullptr, &spec, 0) == 0 && spec.freq >= 8000 && spec.freq <= 384000)
+        return spec.freq;
+    return int(std::lround(Mixer::kSampleRate));
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio(Mixer& mixer, const Clock& clock, const SdlAudioOptions& options)
@@ -39,7 +50,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock,
     std::unique_ptr<SdlAudio> self(new SdlAudio(mixer, clock, options));
 
     SDL_AudioSpec want{};
-    want.freq = options.rate > 0 ? options.rate : int(std::lround(Mixer::kSampleRate));
+    want.freq = options.rate > 0 ? options.rate : deviceRate();
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     // SDL 2 takes only a power of two here; another size has been seen to corrupt its device

@@ -1,9 +1,10 @@
 #pragma once
 // The windowed host's sound: an SDL audio device that plays what the machine's Mixer renders.
 //
-// The device is asked for the mixer's own rate (49,716 Hz), 16-bit mono. Where it runs at another
-// rate, our own band-limited resampler (AudioOutput) converts the stream, not SDL's, which lets
-// what lies above the device's Nyquist frequency fold back; the buffer size is the device's own,
+// The device is asked for its own rate where the audio system says it (a sound server's), else
+// for the mixer's (49,716 Hz), 16-bit mono. Where the two differ, our own band-limited resampler
+// (AudioOutput) converts the stream, not SDL's or the server's, which let what lies above the
+// device's Nyquist frequency fold back; the buffer size is the device's own,
 // so that one callback fills one device period. The renderer runs a fixed latency behind
 // the machine time the wall stands at (Clock::wallNow; see RenderLag), so a register write lands
 // at the sample of its stamp, however far ahead of the wall the game made it.
@@ -26,7 +27,7 @@ struct SdlAudioOptions {
     // a callback that the scheduler runs late adds to it. Each callback wakes the audio thread,
     // which costs more than the rendering on some machines: 512 frames would double that.
     int bufferFrames = 1024;
-    int rate = 0;            // asked for; 0: the mixer's own
+    int rate = 0;            // asked for; 0: the device's own, else the mixer's
     double gain = 1.0;       // see volumeGain
     // Slack on top of one callback buffer: how much earlier than due a callback may run, and how
     // long the game may take from reading the clock to handing in the write it stamped.

@@ -306,8 +306,12 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
                 mixer.reset();
             }
         }
-        // Nothing can be heard without a card, or while the card is silent.
-        window->pace(clock, [m = mixer.get()] { return !m || m->silent(); });
+        // Nothing can be heard without a card, or while the card is silent; through a long
+        // silence the audio device rests.
+        window->pace(clock, [m = mixer.get(), a = audio.get()] {
+            if (a) a->restIfLongSilent();
+            return !m || m->silent();
+        });
         console = std::make_unique<platform::FirstPictureWatch>(std::move(window), clock);
     } else {
         std::fprintf(stderr, "space4: %s; try --headless\n", error.c_str());

@@ -28,9 +28,12 @@ Mixer::Mixer() = default;
 Mixer::~Mixer() = default;
 
 void Mixer::push(Event e) {
-    std::lock_guard lock(mutex_);
-    everWritten_ = true;
-    incoming_.push_back(std::move(e));
+    {
+        std::lock_guard lock(mutex_);
+        everWritten_ = true;
+        incoming_.push_back(std::move(e));
+    }
+    if (onChange_) onChange_();
 }
 
 void Mixer::oplWrite(Nanos t, uint8_t reg, uint8_t value) {
@@ -170,17 +173,33 @@ void Mixer::couple(int16_t* out, const Sample* mixed, size_t n) {
     couplingInput_ = input;
 }
 
-void Mixer::renderUntil(Nanos t, std::vector<int16_t>& out) {
-    if (t < startTime_) return;
-    // The first sample whose time lies after t.
+uint64_t Mixer::samplesUpTo(Nanos t) const {
+    if (t < startTime_) return 0;
+    // One past the last sample whose time is at or before t.
     __int128 num = (__int128)(t - startTime_) * chips::Opl2::kMasterClock;
-    uint64_t end = uint64_t(num / ((__int128)chips::Opl2::kClocksPerSample * kSecond)) + 1;
+    return uint64_t(num / ((__int128)chips::Opl2::kClocksPerSample * kSecond)) + 1;
+}
+
+void Mixer::renderUntil(Nanos t, std::vector<int16_t>& out) {
+    const uint64_t end = samplesUpTo(t);
     if (end <= rendered_) return;
     size_t frames = size_t(end - rendered_);
-    if (frames == 0) return;
     size_t at = out.size();
     out.resize(at + frames);
     render(out.data() + at, frames);
+}
+
+void Mixer::rest(size_t frames) {
+    opl_.skip(frames);
+    rendered_ += frames;
+}
+
+size_t Mixer::restUntil(Nanos t) {
+    const uint64_t end = samplesUpTo(t);
+    if (end <= rendered_) return 0;
+    const size_t frames = size_t(end - rendered_);
+    rest(frames);
+    return frames;
 }
 
 }  // namespace platform

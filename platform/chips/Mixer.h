@@ -52,6 +52,14 @@ public:
     // Whether the output is 0 and stays so until a change is handed in: as the last render left
     // it, the chip silent, the DAC and the output stage at rest, no change waiting. Any thread.
     bool silent() const;
+    // While silent(): the next frames, all 0, passed over without producing them (the chip's
+    // clocks move on as in render()). What a host does with most of a game's sound.
+    void rest(size_t frames);
+    // Like renderUntil, but while silent(): the number of samples, all 0, up to t.
+    size_t restUntil(Nanos t);
+    // Called on the thread that hands in a change, whenever one is handed in; a host whose
+    // device sleeps through silence wakes it here.
+    void setOnChange(std::function<void()> hook) { onChange_ = std::move(hook); }
 
 private:
     enum class Kind : uint8_t { Opl, DacPlay, DacStop, Speaker };
@@ -75,7 +83,10 @@ private:
     template <class Sample>
     void couple(int16_t* out, const Sample* mixed, size_t n);  // the AC-coupled output stage
 
+    uint64_t samplesUpTo(Nanos t) const;  // how many samples stand at or before t
+
     OplTap oplTap_;
+    std::function<void()> onChange_;
     mutable std::mutex mutex_;
     std::deque<Event> incoming_;   // guarded by mutex_
     std::deque<Event> pending_;    // the renderer's own, in time order

@@ -32,6 +32,9 @@ public:
     // Nothing sounds and nothing can until a register is written: every envelope has run out
     // and neither rhythm mode nor the CSM timer keeps anything going. Its output is then 0.
     bool silent() const;
+    // n samples of a silent chip that nobody hears, left unproduced: its clocks move on exactly
+    // as generate() would move them. Only while silent().
+    void skip(size_t n) { skipSilence(n); }
 
     // The samples of one segment share the LFOs' positions and the timers' state, so every
     // operator's phase step and level are worked out once for all of them. A segment ends at

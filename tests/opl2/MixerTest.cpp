@@ -104,3 +104,21 @@ TEST(MixerSilence, OnlyWhileTheOutputIsZeroAndNothingWaits) {
     renderTo(mixer, 3000 * kMillisecond);
     EXPECT_TRUE(mixer.silent());
 }
+
+// Resting through a silence instead of rendering it leaves the chip where rendering would: a
+// note with tremolo and vibrato after it comes out sample for sample the same.
+TEST(MixerSilence, RestingThroughItIsRenderingIt) {
+    platform::Mixer rendered, rested;
+    const Nanos silence = 1234 * kMillisecond + 17;
+    std::vector<int16_t> a = renderTo(rendered, silence);
+    ASSERT_TRUE(rested.silent());
+    EXPECT_EQ(rested.restUntil(silence), a.size());
+    EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_EQ(rested.restUntil(silence), 0u) << "nothing twice";
+    for (platform::Mixer* m : {&rendered, &rested}) {
+        playNote(*m, silence);
+        m->oplWrite(silence, 0xBD, 0xC0);  // deep tremolo and vibrato
+        m->oplWrite(silence, 0x23, 0xE1);  // the carrier follows both
+    }
+    EXPECT_EQ(renderTo(rendered, silence + 300 * kMillisecond), renderTo(rested, silence + 300 * kMillisecond));
+}

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -198,6 +199,39 @@ TEST(SoundServer, AToneAboveTheDevicesNyquistFrequencyLeavesNoAudibleAlias) {
         EXPECT_LT(20 * std::log10(alias / through), -70.0)
             << "the alias of " << high << " Hz at " << rate - high << " Hz";
     }
+}
+
+// Through a long silence the device is closed (a silent stream still costs a sound server), and
+// the next note opens it again and is heard.
+TEST(SoundDevice, RestsThroughALongSilenceAndWakesForTheNextNote) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    Mixer mixer;
+    RealClock clock;
+    std::atomic<size_t> heard = 0;
+    SdlAudioOptions options;
+    options.tap = [&](const int16_t* s, size_t n, uint64_t, Nanos) {
+        for (size_t i = 0; i < n; ++i) heard += s[i] != 0;
+    };
+    std::string error;
+    auto audio = SdlAudio::open(mixer, clock, options, &error);
+    ASSERT_TRUE(audio) << error;
+    const auto waitFor = [&](auto done) {
+        for (Nanos t = clock.now(); !done() && t < clock.now() + 30 * kSecond; t += kMillisecond) {
+            audio->restIfLongSilent();
+            clock.sleepUntil(t);
+        }
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return audio->resting(); })) << "the device rests";
+    EXPECT_GT(clock.now(), SdlAudio::kRestAfter / 2) << "only after a long silence";
+    sine(mixer, clock.now(), 0, 1000, 4, 1);
+    EXPECT_FALSE(audio->resting()) << "the note opens the device";
+    EXPECT_TRUE(waitFor([&] { return heard > 1000; })) << "and is heard";
+    EXPECT_FALSE(audio->resting());
+    audio.reset();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // at the sample of its stamp, however far ahead of the wall the game made it.
 #include <SDL_audio.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,11 +60,20 @@ public:
     const char* driverName() const;
     // Stops the device (silence, no callbacks) and starts it again.
     void pause(bool paused);
+    // On the game's thread, where it waits: after kRestAfter of silence the device is closed,
+    // and opened again when the machine next hands the mixer a change. An open stream, even a
+    // silent one, costs a sound server a few percent of a core and wakes our audio thread 48
+    // times a second; SDL's own pause does neither less.
+    void restIfLongSilent();
+    bool resting() const { return resting_; }
+    static constexpr Nanos kRestAfter = 2 * kSecond;
 
 private:
     SdlAudio(Mixer& mixer, const Clock& clock, const SdlAudioOptions& options);
     static void SDLCALL callback(void* self, Uint8* stream, int len);
     void fill(int16_t* out, size_t frames);
+    bool openDevice(SDL_AudioSpec want, int allowedChanges, SDL_AudioSpec& got);
+    void wake();                 // opens the resting device again
     void anchor(Nanos now);      // puts the renderer's head exactly the target lag behind now
     void moveOrigin(Nanos by);   // shifts the machine time of every sample yet to render
 
@@ -75,6 +85,9 @@ private:
     int bufferFrames_ = 0;
     int rate_ = 0;
     std::unique_ptr<AudioOutput> output_;
+    std::atomic<int> quietBuffers_ = 0;  // callbacks in a row that found nothing to render
+    bool resting_ = false;               // closed through a silence
+    bool paused_ = false;                // by the player
 };
 
 }  // namespace platform

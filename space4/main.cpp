@@ -280,6 +280,11 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
     sdlOptions.scaling = options.integerScaling ? platform::Scaling::Integer : platform::Scaling::Fit;
     sdlOptions.smooth = options.smooth;
     sdlOptions.pauseOnFocusLoss = options.pauseOnFocusLoss;
+    sdlOptions.keyRepeat = platform::keyRepeatNamed(options.keyRepeat).value_or(platform::KeyRepeat::Dos);
+    // The BIOS beeps on the PC's speaker for a key that finds the keyboard buffer full.
+    sdlOptions.onKeyLost = [&mixer](platform::Nanos t) {
+        if (mixer) mixer->speakerBeep(t);
+    };
     sdlOptions.icon = options.dataDir / "icons" / "space4.png";
     // Paused, the machine stands still: no time passes for it and the sound device is stopped
     // (in that order, as the audio thread reads the clock).

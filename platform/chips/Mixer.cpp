@@ -48,6 +48,8 @@ void Mixer::dacPlay(Nanos t, Nanos periodNanos, std::vector<uint8_t> samples) {
 
 void Mixer::dacStop(Nanos t) { push({t, Kind::DacStop, 0, 0, 0, nullptr}); }
 
+void Mixer::speakerBeep(Nanos t) { push({t, Kind::Beep, 0, 0, 0, nullptr}); }
+
 void Mixer::dacSpeaker(Nanos t, bool on) {
     push({t, Kind::Speaker, 0, uint8_t(on ? 1 : 0), 0, nullptr});
 }
@@ -74,6 +76,10 @@ void Mixer::apply(const Event& e) {
     case Kind::DacPlay: voices_.push_back({e.time, e.period, e.samples}); break;
     case Kind::DacStop: voices_.clear(); break;
     case Kind::Speaker: speaker_ = e.value != 0; break;
+    case Kind::Beep:
+        beepStart_ = firstSampleAtOrAfter(e.time);
+        beepEnd_ = firstSampleAtOrAfter(e.time + kBeepLength);
+        break;
     }
 }
 
@@ -128,18 +134,20 @@ void Mixer::render(int16_t* out, size_t frames) {
                 run = size_t(std::min<uint64_t>(run, firstSampleAtOrAfter(pending_.front().time) - rendered_));
         }
         opl_.generate(fm, run);
-        if (dacSilent()) {
+        const bool beeping = rendered_ < beepEnd_;
+        if (dacSilent() && !beeping) {
             couple(out, fm, run);
         } else {
             int32_t mixed[kRunFrames];
-            for (size_t i = 0; i < run; ++i) mixed[i] = fm[i] + dacSample(rendered_ + i);
+            for (size_t i = 0; i < run; ++i) mixed[i] = fm[i] + dacSample(rendered_ + i) + beepSample(rendered_ + i);
             couple(out, mixed, run);
         }
         rendered_ += run;
         out += run;
         frames -= run;
     }
-    restsAfterRender_.store(pending_.empty() && opl_.silent() && dacSilent() && coupling_ == 0 && couplingInput_ == 0,
+    restsAfterRender_.store(pending_.empty() && opl_.silent() && dacSilent() && rendered_ >= beepEnd_ &&
+                                coupling_ == 0 && couplingInput_ == 0,
                             std::memory_order_release);
 }
 
@@ -156,6 +164,16 @@ int Mixer::dacSample(uint64_t n) {
     if (voices_.empty() && std::abs(dacStage1_) < kDacFloor && std::abs(dacStage2_) < kDacFloor)
         dacStage1_ = dacStage2_ = 0;
     return int(dacStage2_);
+}
+
+// The PC's speaker over output sample n: full swing one way or the other, as the timer's square
+// wave drives it; about as loud as one FM channel.
+int Mixer::beepSample(uint64_t n) const {
+    constexpr int kLevel = 3000;
+    if (n < beepStart_ || n >= beepEnd_) return 0;
+    // Half cycles since the beep began: n · 72 / 3,579,545 s · 2 · kBeepHz.
+    const uint64_t halves = (n - beepStart_) * chips::Opl2::kClocksPerSample * 2 * kBeepHz / chips::Opl2::kMasterClock;
+    return halves % 2 == 0 ? kLevel : -kLevel;
 }
 
 // The AC-coupled output stage over a run of mixed samples.

@@ -20,6 +20,7 @@ namespace {
 struct RawValues {
     std::string keys, keysFile, seed, data, driveC, sbPort = "220", sbIrq = "7", volume, scaling = "integer",
                                                    filter = "sharp";
+    std::string keyRepeat = "dos";
 };
 
 template <class T>
@@ -51,6 +52,10 @@ void define(CLI::App& app, Options& o, RawValues& raw) {
         ->check(CLI::IsMember({"sharp", "smooth"}))->type_name("MODE");
     app.add_flag("--pause-on-focus-loss", o.pauseOnFocusLoss,
                  "pause while the window does not have the keyboard (default: false)");
+    app.add_option("--key-repeat", raw.keyRepeat,
+                   "a held key: dos: repeats as the PC's keyboard did (default); steady: the same, but only "
+                   "while the game has taken the last; desktop: the desktop's repeats")
+        ->check(CLI::IsMember({"dos", "steady", "desktop"}))->type_name("MODE");
     app.add_option("--sb-port", raw.sbPort, "the Sound Blaster's base port, hexadecimal: 210, 220 (default) ... 260")->type_name("HEX");
     app.add_option("--sb-irq", raw.sbIrq, "the Sound Blaster's interrupt: 2, 3, 5 or 7 (default)")->type_name("N");
 
@@ -119,6 +124,7 @@ bool check(const CLI::App& app, const RawValues& raw, bool dataOnCommandLine, Op
     }
     o.integerScaling = raw.scaling == "integer";
     o.smooth = raw.filter == "smooth";
+    o.keyRepeat = raw.keyRepeat;
     if (o.realtime) o.headless = true;
     if (o.headless && !o.replay.empty()) {
         error = "--replay plays in the window; headless, give the recording with --keys-file";
@@ -251,6 +257,12 @@ bool writeDefaultConfig(const fs::path& path, std::string* error) {
            "\n"
            "; Pause while the window does not have the keyboard. The Pause key pauses at any time.\n"
            "pause-on-focus-loss = false\n"
+           "\n"
+           "; A held key: dos repeats it as the PC's keyboard did (after 500 ms, 10.9 a second;\n"
+           "; a full keyboard buffer beeps); steady the same, but a repeat only enters once the\n"
+           "; game has taken the last key, so the ship stops when the key is let go; desktop\n"
+           "; passes on the desktop's own repeats.\n"
+           "key-repeat = dos\n"
            "\n"
            "; The Sound Blaster's base port (hexadecimal: 210, 220 ... 260) and interrupt (2, 3, 5, 7).\n"
            "sb-port = 220\n"

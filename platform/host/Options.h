@@ -31,6 +31,7 @@ struct Options {
     bool integerScaling = true;           // false: the largest 4:3 picture that fits
     bool smooth = false;                  // false: sharp pixels
     bool pauseOnFocusLoss = false;
+    std::string keyRepeat = "dos";        // dos, steady or desktop (see Typematic.h)
     std::filesystem::path configFile;     // the file that was read; empty: none
 };
 

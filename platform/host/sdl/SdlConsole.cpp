@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "platform/host/Png.h"
@@ -171,11 +172,17 @@ SdlConsole::~SdlConsole() {
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void SdlConsole::pace(PacedClock& clock, PacedClock::Quiet quiet) {
+void SdlConsole::pace(PacedClock& clock, std::function<bool()> quiet) {
     clock_ = &clock;
-    clock.allowQuietWaits([this](std::chrono::steady_clock::time_point until) { return waitForInput(until); },
-                          std::move(quiet));
+    quiet_ = std::move(quiet);
+    clock.pace(*this);
 }
+
+Nanos SdlConsole::nextTimedInput() const {
+    return options_.keyRepeat == KeyRepeat::Desktop || paused_ ? kNever : typematic_.nextDue();
+}
+
+Nanos SdlConsole::machineNow() const { return clock_ ? clock_->now() : polledAt_; }
 
 bool SdlConsole::waitForInput(std::chrono::steady_clock::time_point until) {
     for (;;) {
@@ -208,14 +215,27 @@ void SdlConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) 
     waitWhilePaused(frame);
     quitIfAsked();
     while (!typed_.empty()) {
-        buffer.push(std::move(typed_.front()));  // a full buffer loses the key
+        enter(buffer, std::move(typed_.front()), now);
         typed_.pop_front();
     }
+    enterRepeats(buffer, now);
     // While the game polls, a changed picture shows at most once a retrace.
     if (changedSinceShown(frame) && now - presentedAt_ >= kRetracePeriod) {
         show(frame, now);
     } else if (redraw_) {
         repaintAll();
+    }
+}
+
+void SdlConsole::enter(KeyBuffer& buffer, std::string key, Nanos now) {
+    if (!buffer.push(std::move(key)) && options_.onKeyLost) options_.onKeyLost(now);
+}
+
+void SdlConsole::enterRepeats(KeyBuffer& buffer, Nanos now) {
+    if (options_.keyRepeat == KeyRepeat::Desktop) return;
+    for (size_t n = typematic_.take(now); n > 0; --n) {
+        if (options_.keyRepeat == KeyRepeat::Dos) enter(buffer, typematic_.key(), now);
+        else if (buffer.empty()) buffer.push(typematic_.key());  // steady: the rest are let go
     }
 }
 
@@ -230,6 +250,7 @@ void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     if (!force && pumpedOnce_ && now - pumpedAt_ < kPumpInterval && now >= pumpedAt_) return;
     pumpedOnce_ = true;
     pumpedAt_ = now;
+    polledAt_ = now;
     // One look at the connection; one trip to the window system only if it has something, then
     // the queue drained without another. SDL turns signals (SIGINT, SIGTERM) into quit events
     // only while it pumps, so it pumps at least once a retrace of the wall whatever the
@@ -254,6 +275,7 @@ void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            typematic_.releaseAll();  // no key's release reaches a window without the keyboard
             if (options_.pauseOnFocusLoss && !paused_) {
                 setPaused(true);
                 pausedByFocus_ = true;
@@ -265,22 +287,9 @@ void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
         default: break;
         }
         break;
-    case SDL_KEYDOWN: {
-        KeyPress press = translateKeyDown(event.key.keysym, event.key.repeat != 0);
-        switch (press.host) {
-        case HostKey::ToggleFullscreen: toggleFullscreen(); break;
-        case HostKey::Screenshot: saveScreenshot(frame); break;
-        case HostKey::Pause: setPaused(!paused_); break;
-        case HostKey::None:
-            if (!press.key.empty() && !paused_) typed(std::move(press.key));
-            break;
-        }
-        break;
-    }
-    case SDL_TEXTINPUT:
-        if (paused_) break;  // a paused machine has no keyboard
-        for (std::string& key : textKeys(event.text.text)) typed(std::move(key));
-        break;
+    case SDL_KEYDOWN: keyDown(event, frame); break;
+    case SDL_KEYUP: typematic_.release(uint32_t(event.key.keysym.scancode)); break;
+    case SDL_TEXTINPUT: textInput(event); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The texture's contents (or the texture) are gone: make it anew from the next frame.
@@ -300,14 +309,55 @@ void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
     }
 }
 
+void SdlConsole::keyDown(const SDL_Event& event, const Frame& frame) {
+    const bool repeat = event.key.repeat != 0;
+    const bool ownRepeats = options_.keyRepeat != KeyRepeat::Desktop;
+    dropRepeatText_ = repeat && ownRepeats;
+    if (dropRepeatText_) return;  // the window makes its own
+    KeyPress press = translateKeyDown(event.key.keysym, repeat);
+    switch (press.host) {
+    case HostKey::ToggleFullscreen: toggleFullscreen(); break;
+    case HostKey::Screenshot: saveScreenshot(frame); break;
+    case HostKey::Pause: setPaused(!paused_); break;
+    case HostKey::None: {
+        if (paused_ || !ownRepeats) {
+            if (!press.key.empty() && !paused_) typed(std::move(press.key));
+            break;
+        }
+        // As on the PC's keyboard, the last key to go down is the one that repeats, whatever
+        // it is (a shift key repeats too, making nothing).
+        typematic_.releaseAll();
+        awaitingText_.reset();
+        const auto id = uint32_t(event.key.keysym.scancode);
+        if (press.key.empty()) {
+            awaitingText_ = id;  // an ordinary key: its character comes as text next
+        } else {
+            typematic_.press(id, press.key, machineNow());
+            typed(std::move(press.key));
+        }
+        break;
+    }
+    }
+}
+
+void SdlConsole::textInput(const SDL_Event& event) {
+    if (std::exchange(dropRepeatText_, false) || paused_) return;  // a paused machine has no keyboard
+    std::vector<std::string> keys = textKeys(event.text.text);
+    if (awaitingText_ && keys.size() == 1) typematic_.press(*awaitingText_, keys.front(), machineNow());
+    awaitingText_.reset();
+    for (std::string& key : keys) typed(std::move(key));
+}
+
 void SdlConsole::typed(std::string key) {
     if (typed_.size() < KeyBuffer::kCapacity) typed_.push_back(std::move(key));
+    else if (options_.onKeyLost) options_.onKeyLost(machineNow());
 }
 
 void SdlConsole::setPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     pausedByFocus_ = false;
+    typematic_.releaseAll();
     if (options_.onPause) options_.onPause(paused);
     updateTitle();
 }

@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host/Typematic.h"
 #include "platform/host/sdl/DirtyRows.h"
 #include "platform/host/sdl/WindowFit.h"
 #include "platform/host/sdl/WindowManager.h"
@@ -39,9 +41,13 @@ struct SdlOptions {
     // Called when the game is paused (true) and goes on again (false): the machine clock and the
     // sound must stop and start with it.
     std::function<void(bool paused)> onPause;
+    KeyRepeat keyRepeat = KeyRepeat::Dos;  // whose repeats a held key makes (see Typematic)
+    // Called when a key finds the keyboard buffer full and is lost, at that machine time: the
+    // BIOS beeped on the PC's speaker.
+    std::function<void(Nanos)> onKeyLost;
 };
 
-class SdlConsole final : public Console {
+class SdlConsole final : public Console, public WaitHost {
 public:
     // Opens the window. Null, with the reason in *error, when no display can be opened; SDL's
     // video is shut down again then.
@@ -61,7 +67,14 @@ public:
     // Paces the window by the machine's clock: frames the machine drew ahead of the wall are
     // shown at their own moment, and while quiet() answers true (nothing can be heard) the
     // clock's long sleeps wait on the window's events, so a key ends them.
-    void pace(PacedClock& clock, PacedClock::Quiet quiet);
+    void pace(PacedClock& clock, std::function<bool()> quiet);
+
+    // The clock's sleeps (WaitHost).
+    bool quiet() override { return quiet_(); }
+    // The clock's quiet sleep: handles the window's events until the wall reaches until; true
+    // as soon as something needs the game (a key, the window closed, a pause).
+    bool waitForInput(std::chrono::steady_clock::time_point until) override;
+    Nanos nextTimedInput() const override;
 
 private:
     explicit SdlConsole(const SdlOptions& options);
@@ -72,9 +85,11 @@ private:
     void typed(std::string key);
     void setPaused(bool paused);
     void waitWhilePaused(const Frame& frame);
-    // The clock's quiet sleep: handles the window's events until the wall reaches until; true
-    // as soon as something needs the game (a key, the window closed, a pause).
-    bool waitForInput(std::chrono::steady_clock::time_point until);
+    void keyDown(const SDL_Event& event, const Frame& frame);
+    void textInput(const SDL_Event& event);
+    void enterRepeats(KeyBuffer& buffer, Nanos now);
+    void enter(KeyBuffer& buffer, std::string key, Nanos now);  // a full buffer loses it, with a beep
+    Nanos machineNow() const;
     bool changedSinceShown(const Frame& frame) const;
     void show(const Frame& frame, Nanos now);  // repaints what changed
     void repaintAll();                         // the whole window, from the converted picture
@@ -87,6 +102,13 @@ private:
 
     SdlOptions options_;
     PacedClock* clock_ = nullptr;
+    std::function<bool()> quiet_ = [] { return false; };
+    Typematic typematic_;
+    // The desktop's repeat of a key came down: its text, which follows, is dropped too.
+    bool dropRepeatText_ = false;
+    // A key came down whose character comes as text next: the key that then repeats.
+    std::optional<uint32_t> awaitingText_;
+    Nanos polledAt_ = 0;  // the machine time of the last keyboard read or frame
     const Frame* lastFrame_ = nullptr;  // what the game showed last, for host keys met in a sleep
     SDL_Window* window_ = nullptr;
     // With a graphics processor the renderer scales one 640x480 texture; without one the picture

@@ -272,6 +272,7 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
     platform::LaunchClock clock(launch);
     std::unique_ptr<platform::Console> console;
     std::unique_ptr<platform::Mixer> mixer;
+    bool silentCard = false;  // a card in the machine whose sound goes nowhere
 #if SPACE4_HAVE_SDL
     std::string error;
     std::unique_ptr<platform::SdlAudio> audio;
@@ -299,8 +300,10 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
     };
     auto window = platform::SdlConsole::open(sdlOptions, &error);
     platform::SdlConsole* sdl = window.get();
+    // A recording made without a card replays without one: no audio device to open.
+    const bool recordedCard = !(replay && replay->facts().sound && !replay->facts().sound->present);
     if (window) {
-        if (!options.nosound) {
+        if (!options.nosound && recordedCard) {
             mixer = std::make_unique<platform::Mixer>();
             platform::SdlAudioOptions audioOptions;
             audioOptions.gain = platform::volumeGain(options.volume.value_or(100));
@@ -319,8 +322,11 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
         });
         console = std::make_unique<platform::FirstPictureWatch>(std::move(window), clock);
     } else {
+        // The one thing missing is the display: the machine keeps its card (its sound goes
+        // nowhere), so the game says only that it found no VGA.
         std::fprintf(stderr, "space4: %s; try --headless\n", error.c_str());
         console = std::make_unique<NoDisplayConsole>();
+        silentCard = !options.nosound;
     }
 #else
     std::fprintf(stderr, "space4: built without a window; try --headless\n");
@@ -328,7 +334,7 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
 #endif
 
     // No audio device (or --nosound): no sound card in the machine.
-    platform::PcConfig config = machineFor(options, mixer != nullptr, mixer.get());
+    platform::PcConfig config = machineFor(options, mixer != nullptr || silentCard, mixer.get());
     platform::Console* host = console.get();
     std::unique_ptr<platform::ReplayConsole> replayer;
     if (replay) {

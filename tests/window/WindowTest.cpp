@@ -220,3 +220,31 @@ TEST(Window, WithoutAnAudioDeviceOneLineSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recording made on a machine without a card replays on one without a card: the window opens
+// no audio device for it, so it says nothing about one, even where none would open.
+TEST(Window, AReplayWithoutACardOpensNoAudioDevice) {
+    NEED_TOOLS();
+    const fs::path home = testing_support::freshFolder("replay-nocard");
+    const fs::path recording = home / "run.txt";
+    const std::string record = std::string(SPACE4_BINARY) + " --headless --nosound --seed 1 --drive-c " +
+                               (home / "c1").string() + " --keys 'a b' --record " + recording.string() +
+                               " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(record.c_str()), 0);
+    Xvfb x;
+    const fs::path output = home / "output.txt";
+    WindowGame game(x, {"--replay", recording.string(), "--drive-c", (home / "c2").string()}, home.string(),
+                    output.string(), {"SDL_AUDIODRIVER=nosuchdriver"});
+    ASSERT_TRUE(game.waitForWindow());
+    std::this_thread::sleep_for(1s);
+    game.close();
+    game.waitForExit();
+    std::ifstream in(output);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said.find("audio"), std::string::npos) << said;
+    EXPECT_NE(said.find("Soundcard not detected!"), std::string::npos) << "the recorded machine had no card: " << said;
+}
+
+}  // namespace

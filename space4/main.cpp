@@ -307,11 +307,16 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
             mixer = std::make_unique<platform::Mixer>();
             platform::SdlAudioOptions audioOptions;
             audioOptions.gain = platform::volumeGain(options.volume.value_or(100));
+            audioOptions.afterBuffer = [sdl] { sdl->soundTick(); };
             audio = platform::SdlAudio::open(*mixer, clock, audioOptions, &error);
             if (!audio) {
                 // No audio device: no sound card in the machine, and the player is told why.
                 std::fprintf(stderr, "space4: %s; playing without sound\n", error.c_str());
                 mixer.reset();
+            } else {
+                // With sound the game sleeps until the device takes a buffer: a little more
+                // than one buffer ahead of the wall, so the device's call, not a timer, wakes it.
+                sdl->setSoundLead(audio->bufferDuration() + 4 * platform::kMillisecond);
             }
         }
         // Nothing can be heard without a card, or while the card is silent; through a long

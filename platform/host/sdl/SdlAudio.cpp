@@ -96,7 +96,7 @@ bool SdlAudio::openDevice(SDL_AudioSpec want, int allowedChanges, SDL_AudioSpec&
 
 void SdlAudio::restIfLongSilent() {
     if (device_ == 0 || resting_ || !mixer_.silent()) return;
-    if (Nanos(quietBuffers_.load(std::memory_order_relaxed)) * durationOfFrames(bufferFrames_, rate_) < kRestAfter)
+    if (Nanos(quietBuffers_.load(std::memory_order_relaxed)) * bufferDuration() < kRestAfter)
         return;
     SDL_CloseAudioDevice(device_);  // returns once the audio thread has left the callback
     device_ = 0;
@@ -148,9 +148,12 @@ void SdlAudio::anchor(Nanos now) {
 }
 
 void SDLCALL SdlAudio::callback(void* self, Uint8* stream, int len) {
-    static_cast<SdlAudio*>(self)->fill(reinterpret_cast<int16_t*>(stream),
-                                       size_t(len) / sizeof(int16_t));
+    auto* me = static_cast<SdlAudio*>(self);
+    me->fill(reinterpret_cast<int16_t*>(stream), size_t(len) / sizeof(int16_t));
+    if (me->options_.afterBuffer) me->options_.afterBuffer();
 }
+
+Nanos SdlAudio::bufferDuration() const { return durationOfFrames(bufferFrames_, rate_); }
 
 void SdlAudio::fill(int16_t* out, size_t frames) {
     const Nanos now = clock_.wallNow();

@@ -37,6 +37,8 @@ struct SdlAudioOptions {
     // the buffer's first sample and the clock as it is handed to the device (for measuring).
     std::function<void(const int16_t* samples, size_t frames, uint64_t firstSample, Nanos handedAt)>
         tap;
+    // Called on the audio thread at the end of every callback: the game may wake with it.
+    std::function<void()> afterBuffer;
 };
 
 class SdlAudio {
@@ -66,6 +68,7 @@ public:
     // times a second; SDL's own pause does neither less.
     void restIfLongSilent();
     bool resting() const { return resting_; }
+    Nanos bufferDuration() const;
     static constexpr Nanos kRestAfter = 2 * kSecond;
 
 private:

@@ -182,6 +182,22 @@ Nanos SdlConsole::nextTimedInput() const {
     return options_.keyRepeat == KeyRepeat::Desktop || paused_ ? kNever : typematic_.nextDue();
 }
 
+void SdlConsole::soundTick() {
+    {
+        std::lock_guard lock(soundMutex_);
+        ++soundTicks_;
+    }
+    soundTicked_.notify_one();
+}
+
+void SdlConsole::waitForSound(std::chrono::steady_clock::time_point until) {
+    // Keys wait in the window system meanwhile: the machine runs at most the lead ahead, so
+    // they are seen at the next tick, as they would be after a slice of the clock's own.
+    std::unique_lock lock(soundMutex_);
+    const uint64_t seen = soundTicks_;
+    soundTicked_.wait_until(lock, until, [&] { return soundTicks_ != seen; });
+}
+
 Nanos SdlConsole::machineNow() const { return clock_ ? clock_->now() : polledAt_; }
 
 bool SdlConsole::waitForInput(std::chrono::steady_clock::time_point until) {

@@ -8,10 +8,12 @@
 // clock rather than at every 0.5 ms keyboard poll. While nothing sounds, the clock may sleep in
 // the window's event queue, so a key press wakes the game at once (see pace).
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +77,13 @@ public:
     // as soon as something needs the game (a key, the window closed, a pause).
     bool waitForInput(std::chrono::steady_clock::time_point until) override;
     Nanos nextTimedInput() const override;
+    void waitForSound(std::chrono::steady_clock::time_point until) override;
+    Nanos soundLead() const override { return soundLead_; }
+    // Any thread: the audio device took a buffer. From setSoundLead on, the game's sleeps with
+    // sound end there instead of on a timer of their own (lead: how far ahead of the wall the
+    // machine then runs, a little more than one buffer), so one wake-up serves both threads.
+    void soundTick();
+    void setSoundLead(Nanos lead) { soundLead_ = lead; }
 
 private:
     explicit SdlConsole(const SdlOptions& options);
@@ -104,6 +113,10 @@ private:
     PacedClock* clock_ = nullptr;
     std::function<bool()> quiet_ = [] { return false; };
     Typematic typematic_;
+    Nanos soundLead_ = 0;
+    std::mutex soundMutex_;
+    std::condition_variable soundTicked_;
+    uint64_t soundTicks_ = 0;  // guarded by soundMutex_
     // The desktop's repeat of a key came down: its text, which follows, is dropped too.
     bool dropRepeatText_ = false;
     // A key came down whose character comes as text next: the key that then repeats.

@@ -146,7 +146,7 @@ void Mixer::render(int16_t* out, size_t frames) {
         out += run;
         frames -= run;
     }
-    restsAfterRender_.store(pending_.empty() && opl_.silent() && dacSilent() && rendered_ >= beepEnd_ &&
+    restsAfterRender_.store(pending_.empty() && opl_.mute() && dacSilent() && rendered_ >= beepEnd_ &&
                                 coupling_ == 0 && couplingInput_ == 0,
                             std::memory_order_release);
 }

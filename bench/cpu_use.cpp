@@ -68,6 +68,18 @@ double wakeFloor(double rate, int seconds) {
     return (threadSeconds() - c0) / wall;
 }
 
+// Whether a thread of the process is SDL's audio thread: the device is open.
+bool audioOpen(pid_t pid) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.starts_with("SDLAudio")) return true;
+    }
+    return false;
+}
+
 double loadAverage() {
     std::ifstream in("/proc/loadavg");
     double load = 0;
@@ -128,17 +140,23 @@ int main(int argc, char** argv) {
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const double g = (runSeconds(game.pid()) + runSeconds(x.pid()) - g0) / wall;
             const double f = (runSeconds(floor.pid()) + runSeconds(floor.x().pid()) - f0) / wall;
-            const double ratio = f > 0 ? g / f : 0;
-            const bool met = g <= goal && ratio <= 1.3;
-            std::printf("%-38s %6.2f%% %6.2f%% %7.2f %6.1f%% %6s %6.1f %s\n",
-                        (std::string(screen) + (sound ? ", card" : ", no card")).c_str(), 100 * g, 100 * f, ratio,
-                        100 * goal, "", load, met ? "" : " NOT met");
+            // A floor that costs nothing measurable (a window that only waits) has no ratio.
+            const bool measurable = f >= 0.0002;
+            const double ratio = measurable ? g / f : 0;
+            const bool met = g <= goal && (!measurable || ratio <= 1.3);
+            const std::string shown = measurable ? std::to_string(ratio).substr(0, 4) : "-";
+            std::printf("%-38s %6.2f%% %6.2f%% %7s %6.1f%% %6s %6.1f %s\n",
+                        (std::string(screen) + (sound ? ", card" : ", no card")).c_str(), 100 * g, 100 * f,
+                        shown.c_str(), 100 * goal, "", load, met ? "" : " NOT met");
             std::fflush(stdout);
             ok &= met;
         };
         std::this_thread::sleep_for(1500ms);
         report("title, theme playing", false, 0.005);
         for (const char* k : {"a", "b", "c", "d"}) game.key(k, 1500ms);
+        // The briefing's tune plays on over the map for a while: the silent screens come after
+        // it, once the audio device has come to rest.
+        for (int i = 0; sound && i < 600 && audioOpen(game.pid()); ++i) std::this_thread::sleep_for(100ms);
         std::this_thread::sleep_for(1s);
         report("galactic map, marker blinking", true, 0.01);
         game.key("space", 1500ms);

@@ -314,9 +314,9 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
                 std::fprintf(stderr, "space4: %s; playing without sound\n", error.c_str());
                 mixer.reset();
             } else {
-                // With sound the game sleeps until the device takes a buffer: a little more
-                // than one buffer ahead of the wall, so the device's call, not a timer, wakes it.
-                sdl->setSoundLead(audio->bufferDuration() + 4 * platform::kMillisecond);
+                // With sound the game sleeps until the device takes a buffer: the device's
+                // call, not a timer, wakes it.
+                sdl->setSoundBuffer(audio->bufferDuration());
             }
         }
         // Nothing can be heard without a card, or while the card is silent; through a long

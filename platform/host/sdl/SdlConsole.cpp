@@ -183,6 +183,9 @@ Nanos SdlConsole::nextTimedInput() const {
 }
 
 void SdlConsole::soundTick() {
+    // The game asked to be woken only from this moment on: an earlier call leaves it asleep.
+    if (std::chrono::steady_clock::now().time_since_epoch().count() < soundWakeFrom_.load(std::memory_order_acquire))
+        return;
     {
         std::lock_guard lock(soundMutex_);
         ++soundTicks_;
@@ -192,9 +195,13 @@ void SdlConsole::soundTick() {
 
 void SdlConsole::waitForSound(std::chrono::steady_clock::time_point until) {
     // Keys wait in the window system meanwhile: the machine runs at most the lead ahead, so
-    // they are seen at the next tick, as they would be after a slice of the clock's own.
+    // they are seen at the next wake, as they would be after a slice of the clock's own. A call
+    // that leaves more than a buffer's worth of the sleep does not wake the game: the next one
+    // still comes in time, so the game wakes at every other call.
     std::unique_lock lock(soundMutex_);
     const uint64_t seen = soundTicks_;
+    soundWakeFrom_.store((until - std::chrono::nanoseconds(soundBuffer_)).time_since_epoch().count(),
+                         std::memory_order_release);
     soundTicked_.wait_until(lock, until, [&] { return soundTicks_ != seen; });
 }
 

@@ -7,6 +7,7 @@
 // something changed, and asks the window system for events at most once per real sleep of the
 // clock rather than at every 0.5 ms keyboard poll. While nothing sounds, the clock may sleep in
 // the window's event queue, so a key press wakes the game at once (see pace).
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -79,11 +80,15 @@ public:
     Nanos nextTimedInput() const override;
     void waitForSound(std::chrono::steady_clock::time_point until) override;
     Nanos soundLead() const override { return soundLead_; }
-    // Any thread: the audio device took a buffer. From setSoundLead on, the game's sleeps with
-    // sound end there instead of on a timer of their own (lead: how far ahead of the wall the
-    // machine then runs, a little more than one buffer), so one wake-up serves both threads.
+    // Any thread: the audio device took a buffer. From setSoundBuffer on, the game's sleeps
+    // with sound end at the device's call instead of on a timer of their own, so one wake-up
+    // serves both threads: the machine runs a little more than two of the device's buffers
+    // (each `buffer` long) ahead of the wall and wakes at every other call.
     void soundTick();
-    void setSoundLead(Nanos lead) { soundLead_ = lead; }
+    void setSoundBuffer(Nanos buffer) {
+        soundBuffer_ = buffer + 2 * kMillisecond;
+        soundLead_ = 2 * buffer + 4 * kMillisecond;
+    }
 
 private:
     explicit SdlConsole(const SdlOptions& options);
@@ -114,9 +119,11 @@ private:
     std::function<bool()> quiet_ = [] { return false; };
     Typematic typematic_;
     Nanos soundLead_ = 0;
+    Nanos soundBuffer_ = 0;
     std::mutex soundMutex_;
     std::condition_variable soundTicked_;
     uint64_t soundTicks_ = 0;  // guarded by soundMutex_
+    std::atomic<std::chrono::steady_clock::rep> soundWakeFrom_ = 0;  // the wall's moment
     // The desktop's repeat of a key came down: its text, which follows, is dropped too.
     bool dropRepeatText_ = false;
     // A key came down whose character comes as text next: the key that then repeats.

@@ -155,6 +155,7 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     // window is first exposed).
     const bool blackByServer = !c->renderer_ && keepBackgroundBlack(c->window_);
     SDL_ShowWindow(c->window_);
+    c->frameToFit_ = {usable.x, usable.y, usable.w, usable.h};
     c->events_ = std::make_unique<EventGate>(c->window_);
     if (options.fullscreen) c->toggleFullscreen();
     SDL_StartTextInput();
@@ -162,6 +163,28 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     else c->repaintAll();
     c->shown_.rememberBlack();  // so the start's black frames (text screen, a cleared mode) cost no paint
     return c;
+}
+
+// The window manager's frame is known only once the manager has framed the shown window (SDL
+// learns it from the window's events): where window and frame together would not fit the work
+// area, the window takes the largest scale at which they do.
+void SdlConsole::fitFrame() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (fullscreen_) frameToFit_.reset();
+    if (!frameToFit_ || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+    if (top + left + bottom + right == 0) return;  // not framed yet, or never (no window manager)
+    const Viewport usable = *frameToFit_;
+    frameToFit_.reset();
+    const int framedW = usable.w - left - right, framedH = usable.h - top - bottom;
+    const int scale = windowScale(framedW, framedH);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= kScreenWidth * scale && h <= kScreenHeight * scale) return;
+    w = kScreenWidth * scale, h = kScreenHeight * scale;
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, usable.x + left + std::max(0, framedW - w) / 2,
+                          usable.y + top + std::max(0, framedH - h) / 2);
+    redraw_ = true;
 }
 
 SdlConsole::~SdlConsole() {
@@ -286,6 +309,7 @@ void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, frame);
+    fitFrame();
 }
 
 void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {

@@ -92,6 +92,7 @@ public:
 
 private:
     explicit SdlConsole(const SdlOptions& options);
+    void fitFrame();
     // Handles the events waiting, at most once per kPumpInterval of machine time unless forced.
     void pumpEvents(const Frame& frame, Nanos now, bool force);
     void handle(const SDL_Event& event, const Frame& frame);
@@ -158,6 +159,7 @@ private:
     bool paused_ = false;
     bool pausedByFocus_ = false;
     bool redraw_ = false;           // the window was exposed or resized
+    std::optional<Viewport> frameToFit_;  // the work area, until the window manager's frame is known
     bool quit_ = false;             // the window was closed: the next call ends the run
 };
 

@@ -30,7 +30,7 @@ void LaunchClock::pace(WaitHost& host) {
     if (pacing()) paced_->pace(host);
 }
 
-void LaunchClock::waitForWall(Nanos t) const {
+void LaunchClock::waitForWall(Nanos t) {
     if (pacing()) paced_->waitForWall(t - origin_);
 }
 

@@ -29,7 +29,7 @@ public:
     Nanos wallNow() const override;
     // Both take effect once pacing starts: before that, no wait sleeps and nothing is shown early.
     void pace(WaitHost& host) override;
-    void waitForWall(Nanos t) const override;
+    void waitForWall(Nanos t) override;
 
     // The adapter shows its first picture, or the game waits for a key: from here on every wait
     // lasts its length of wall time. Waits first until launch + now() if that is still to come.

@@ -85,8 +85,9 @@ public:
     // From now on the clock's sleeps are the host's (see WaitHost), which must outlive them.
     virtual void pace(WaitHost& host) = 0;
     // Sleeps until the wall reaches machine time t (at once when it has): a frame drawn ahead of
-    // the wall is shown at its own moment.
-    virtual void waitForWall(Nanos t) const = 0;
+    // the wall is shown at its own moment. While the host is quiet a key cuts it short, as it
+    // cuts a quiet wait: the frame is shown at once and the machine goes on from the wall.
+    virtual void waitForWall(Nanos t) = 0;
 };
 
 // Machine time paced against the wall: waiting sleeps the thread, so a waiting game costs no CPU.
@@ -123,8 +124,14 @@ public:
 
     // Waits run up to kQuietSlice ahead while the host is quiet.
     void pace(WaitHost& host) override { host_ = &host; }
-    void waitForWall(Nanos t) const override {
-        if (t - wall() > 0) std::this_thread::sleep_until(wallAt(t));
+    void waitForWall(Nanos t) override {
+        if (t - wall() <= 0) return;
+        if (!host_ || !host_->quiet()) {
+            std::this_thread::sleep_until(wallAt(t));
+        } else if (host_->waitForInput(wallAt(t))) {
+            const Nanos early = now() - wall();  // the machine is where the wall is now
+            if (early > 0) moveBase(-std::chrono::nanoseconds(early));
+        }
     }
 
     // The player paused the game: the wall time until resume() does not count, so the game goes

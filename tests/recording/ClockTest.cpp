@@ -50,12 +50,14 @@ TEST(RealClock, TheWallsMachineTimeNeverRunsAheadOfEitherClock) {
 struct CountingHost final : platform::WaitHost {
     bool isQuiet = true;
     std::chrono::milliseconds keyAfter{-1};  // negative: no key
+    int keys = 1;                            // how many waits a key ends
     platform::Nanos timedInput = platform::kNever;
     int inputWaits = 0, soundWaits = 0;
     bool quiet() override { return isQuiet; }
     bool waitForInput(Wall::time_point until) override {
         ++inputWaits;
-        if (keyAfter.count() >= 0) {
+        if (keyAfter.count() >= 0 && keys > 0) {
+            --keys;
             std::this_thread::sleep_for(keyAfter);
             return true;
         }
@@ -121,6 +123,23 @@ TEST(RealClock, TimedInputEndsAQuietSleepAtItsMoment) {
     EXPECT_GE(slept, 29ms);
     EXPECT_EQ(clock.wallNow(), clock.now()) << "the rest of the wait is not slept: the wall is at the machine";
     EXPECT_EQ(clock.now(), 150 * kMillisecond) << "the wait still lasted its machine time";
+}
+
+// A frame drawn ahead of the wall is held back until its moment, but while nothing sounds a key
+// cuts that short too: the frame shows at once and the machine answers the key from there.
+TEST(RealClock, AKeyEndsTheWaitForAFramesMoment) {
+    RealClock clock;
+    CountingHost host;
+    host.keyAfter = 5ms;
+    clock.pace(host);
+    clock.sleepUntil(90 * kMillisecond);  // less than a quiet slice ahead: no sleep
+    clock.waitForWall(clock.now());
+    EXPECT_EQ(host.inputWaits, 1);
+    EXPECT_EQ(clock.wallNow(), clock.now()) << "the wall is at the machine: nothing of the wait is left";
+    host.isQuiet = false;
+    clock.sleepUntil(100 * kMillisecond);
+    clock.waitForWall(clock.now());
+    EXPECT_EQ(host.inputWaits, 1) << "with sound a frame keeps its moment";
 }
 
 }  // namespace

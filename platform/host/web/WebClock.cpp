@@ -24,7 +24,7 @@ void WebClock::sleepUntil(Nanos t) {
     handBackUntil(std::min(target_, std::max(due, wall())), slice_, slice_);
 }
 
-void WebClock::waitForWall(Nanos t) const { handBackUntil(t, kMillisecond, kNever); }
+void WebClock::waitForWall(Nanos t) { handBackUntil(t, kMillisecond, kNever); }
 
 void WebClock::handBackUntil(Nanos t, Nanos least, Nanos most) const {
     for (Nanos ahead = t - wall(); ahead >= least; ahead = t - wall()) {

@@ -34,7 +34,7 @@ public:
     // Hands the thread to the browser until the wall reaches machine time t (or a key comes): a
     // frame the machine drew ahead of the wall is not shown before its moment, and the one before
     // it stays on the screen until then.
-    void waitForWall(Nanos t) const override;
+    void waitForWall(Nanos t) override;
 
     // Holds machine time still while keepPausing answers true, handing the thread to the browser
     // a tenth of a second at a time; afterwards time goes on from where it stood.

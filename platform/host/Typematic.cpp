@@ -2,13 +2,6 @@
 
 namespace platform {
 
-std::optional<KeyRepeat> keyRepeatNamed(std::string_view name) {
-    if (name == "dos") return KeyRepeat::Dos;
-    if (name == "steady") return KeyRepeat::Steady;
-    if (name == "desktop") return KeyRepeat::Desktop;
-    return std::nullopt;
-}
-
 void Typematic::press(uint32_t id, std::string key, Nanos t) { held_ = Held{id, std::move(key), t + kDelay}; }
 
 void Typematic::release(uint32_t id) {

@@ -11,20 +11,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "platform/host/KeyRepeat.h"
 #include "platform/machine/Clock.h"
 
 namespace platform {
-
-enum class KeyRepeat : uint8_t {
-    Dos,      // the AT keyboard's rate; a repeat that finds the buffer full beeps and is lost
-    Steady,   // the same rate, but a repeat enters only while the buffer holds no key
-    Desktop,  // the desktop's own repeats, passed on as they come
-};
-
-// "dos", "steady" or "desktop"; nothing for another word.
-std::optional<KeyRepeat> keyRepeatNamed(std::string_view name);
 
 class Typematic {
 public:

@@ -107,13 +107,5 @@ TEST(Typematic, RepeatsTheLastKeyHeldAtTheATKeyboardsRate) {
     EXPECT_NEAR(double(Typematic::kPeriod) / kSecond, 1 / 10.9, 1e-6);
 }
 
-TEST(Typematic, TheSettingsWords) {
-    EXPECT_EQ(keyRepeatNamed("dos"), KeyRepeat::Dos);
-    EXPECT_EQ(keyRepeatNamed("steady"), KeyRepeat::Steady);
-    EXPECT_EQ(keyRepeatNamed("desktop"), KeyRepeat::Desktop);
-    EXPECT_EQ(keyRepeatNamed("DOS"), std::nullopt);
-    EXPECT_EQ(keyRepeatNamed(""), std::nullopt);
-}
-
 }  // namespace
 }  // namespace platform

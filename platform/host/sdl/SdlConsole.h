@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/KeyRepeat.h"
 #include "platform/host/Typematic.h"
 #include "platform/host/sdl/DirtyRows.h"
 #include "platform/host/sdl/WindowFit.h"
@@ -39,12 +40,12 @@ struct SdlOptions {
     Scaling scaling = Scaling::Integer;
     bool smooth = false;                     // false: sharp pixels (nearest); true: filtered
     bool pauseOnFocusLoss = false;
+    KeyRepeat keyRepeat = KeyRepeat::Dos;    // whose repeats a held key makes (see Typematic)
     std::filesystem::path icon;              // PNG for the window's icon; empty: none
     std::filesystem::path screenshotFolder;  // empty: defaultScreenshotFolder()
     // Called when the game is paused (true) and goes on again (false): the machine clock and the
     // sound must stop and start with it.
     std::function<void(bool paused)> onPause;
-    KeyRepeat keyRepeat = KeyRepeat::Dos;  // whose repeats a held key makes (see Typematic)
     // Called when a key finds the keyboard buffer full and is lost, at that machine time: the
     // BIOS beeped on the PC's speaker.
     std::function<void(Nanos)> onKeyLost;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -138,7 +139,8 @@ void applyFacts(const platform::ScriptFacts& facts, platform::Options& options, 
 
 // Wraps the host in a recorder when --record asks for one; false when the file cannot be made.
 bool startRecording(const platform::Options& options, const platform::PcConfig& config, platform::Console*& console,
-                    std::unique_ptr<platform::RecordingConsole>& recorder) {
+                    std::unique_ptr<platform::RecordingConsole>& recorder,
+                    std::function<void(const std::string&)> onFailure = {}) {
     if (options.record.empty()) return true;
     std::string error;
     recorder = platform::RecordingConsole::open(*console, options.record, &error);
@@ -146,9 +148,18 @@ bool startRecording(const platform::Options& options, const platform::PcConfig& 
         std::fprintf(stderr, "space4: cannot write the recording %s: %s\n", options.record.c_str(), error.c_str());
         return false;
     }
+    recorder->onFailure = std::move(onFailure);
     recorder->writeHeader(SPACE4_VERSION, {config.soundHardware, config.sbPort, config.sbIrq}, options.seed);
     console = recorder.get();
     return true;
+}
+
+// A recording that lost lines is an output that could not be written whole.
+int finishRecording(platform::RecordingConsole* recorder, const std::string& path, int status) {
+    std::string error;
+    if (recorder && !recorder->finish(&error))
+        return outputFailed("the recording", path == "-" ? "standard output" : path, error);
+    return status;
 }
 
 void reportDrift(const std::string& text, const std::string& name, size_t position, platform::Nanos now,
@@ -198,6 +209,10 @@ int runHeadless(platform::Options options) {
     else loaded = loadScript(options.keys.value_or(""), scriptName);
     if (!loaded) return 2;
 
+    if (options.trace == "-" && options.record == "-") {
+        std::fprintf(stderr, "space4: --trace - and --record - cannot both write to standard output\n");
+        return 2;
+    }
     platform::TraceWriter trace;
     std::string error;
     if (!trace.open(options.trace, &error)) {
@@ -261,7 +276,7 @@ int runHeadless(platform::Options options) {
         }
     }
     if (!trace.finish(&error)) status = outputFailed("the trace", options.trace == "-" ? "standard output" : options.trace, error);
-    return status;
+    return finishRecording(recorder.get(), options.record, status);
 }
 
 int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_point launch) {
@@ -339,14 +354,21 @@ int runWindowed(platform::Options options, platform::LaunchClock::Wall::time_poi
 #endif
         host = replayer.get();
     }
+    std::function<void(const std::string&)> recordingFailed;
+#if SPACE4_HAVE_SDL
+    if (sdl)
+        recordingFailed = [sdl, title = sdlOptions.title](const std::string& why) {
+            sdl->setTitle(title + " - the recording stopped: " + why);
+        };
+#endif
     std::unique_ptr<platform::RecordingConsole> recorder;
-    if (!startRecording(options, config, host, recorder)) return 2;
+    if (!startRecording(options, config, host, recorder, std::move(recordingFailed))) return 2;
     const auto pc = std::make_unique<platform::Pc>(clock, *host, trace, config);
     int status = play(*pc, options, trace);
 #if SPACE4_HAVE_SDL
     audio.reset();
 #endif
-    return status;
+    return finishRecording(recorder.get(), options.record, status);
 }
 
 }  // namespace

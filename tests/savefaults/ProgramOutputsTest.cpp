@@ -33,6 +33,7 @@ TEST(ProgramOutputs, AnOutputToAFullDiskIsSaidAndFailsTheRun) {
         {"--state", "cannot write the state to /dev/full: No space left on device"},
         {"--screenshot", "cannot write the screenshot /dev/full"},
         {"--audio-out", "cannot write audio to /dev/full: No space left on device"},
+        {"--record", "cannot write the recording to /dev/full: No space left on device"},
     };
     ASSERT_EQ(launch(kShortGame).status, 0);
     for (const auto& c : cases) {
@@ -40,9 +41,29 @@ TEST(ProgramOutputs, AnOutputToAFullDiskIsSaidAndFailsTheRun) {
         auto args = kShortGame;
         args.insert(args.end(), {c.option, "/dev/full"});
         const ProgramRun r = launch(args);
-        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     }
+}
+
+// "-" is standard output, as for the trace: the recording alone, which replays the same game.
+TEST(ProgramOutputs, ARecordingToStandardOutputReplays) {
+    auto args = kShortGame;
+    args.insert(args.end(), {"--nosound", "--record", "-"});  // "Soundcard not detected!" is not in it
+    const ProgramRun recorded = launch(args);
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    ASSERT_EQ(recorded.out.rfind("<version ", 0), 0u) << recorded.out;
+    EXPECT_EQ(recorded.out.find("Soundcard"), std::string::npos) << recorded.out;
+    const fs::path file = testing_support::freshFolder("stdout") / "rec.txt";
+    std::ofstream(file) << recorded.out;
+    const ProgramRun replayed = launch({"--keys-file", file.string(), "--trace", "-"});
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_NE(replayed.out.find("\nend quit\n"), std::string::npos) << replayed.out;
+
+    args.insert(args.end(), {"--trace", "-"});
+    const ProgramRun both = launch(args);
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, "space4: --trace - and --record - cannot both write to standard output\n");
 }
 
 TEST(ProgramOutputs, AKeyScriptFileThatNeverEndsIsRefused) {

@@ -10,22 +10,10 @@ namespace {
 using namespace recording_rig;
 
 // $1 the folder, $2 the program. Writes each run's exit status into the folder.
-const char* const kSession = R"(#!/bin/bash
-set -u
-dir=$1; bin=$2
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$dir/display")
-export SDL_AUDIODRIVER=dummy HOME="$dir/home" XDG_CONFIG_HOME="$dir/config"
-[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-window() { timeout 20 xdotool search --sync --name "$1" >/dev/null; }
-
+const std::string kSession = kWindowSessionStart + R"(
 "$bin" --record "$dir/rec.txt" --drive-c "$dir/c" >/dev/null 2>"$dir/err1" &
 game=$!
 window '^space4$' || exit 3
-xdotool key space; sleep 0.5
 kill -HUP $game; wait $game; echo $? >"$dir/status1"
 
 "$bin" --record /dev/full --drive-c "$dir/c" >/dev/null 2>"$dir/err2" &
@@ -34,8 +22,6 @@ window 'the recording stopped: No space left on device' || exit 4
 kill -TERM $game; wait $game; echo $? >"$dir/status2"
 exit 0
 )";
-
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
 
 TEST(WindowRecording, AHangUpKeepsTheEndAndAFailedRecordingIsSaid) {
     if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";

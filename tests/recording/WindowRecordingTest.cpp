@@ -12,20 +12,8 @@ using namespace recording_rig;
 
 // $1 the folder, $2 the program. Runs the window twice on one X server: played and recorded,
 // then replayed (with an Esc answered "n" on the way) and recorded again.
-const char* const kSession = R"(#!/bin/bash
-set -u
-dir=$1; bin=$2
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$dir/display")
-export SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$dir/pics" HOME="$dir/home" XDG_CONFIG_HOME="$dir/config"
+const std::string kSession = kWindowSessionStart + R"(export XDG_PICTURES_DIR="$dir/pics"
 mkdir -p "$dir/pics"
-# In a sanitizer build, Xlib's and SDL's allocations kept until exit would count as leaks; the
-# game's own are caught by the headless runs.
-[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-window() { timeout 20 xdotool search --sync --name "$1" >/dev/null; }
 
 "$bin" --record "$dir/rec.txt" --state "$dir/window-state" --drive-c "$dir/c" >/dev/null 2>"$dir/err1" &
 game=$!
@@ -54,8 +42,6 @@ xdotool key Up; sleep 0.5
 kill -TERM $game; wait $game
 exit 0
 )";
-
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
 
 std::vector<std::string> keyLines(const std::string& recording) {
     std::vector<std::string> out;

@@ -55,14 +55,17 @@ int outputFailed(const char* what, const std::string& path, const std::string& w
 // (a million steps) fits in it many times over, and a file such as /dev/zero never ends.
 constexpr size_t kLongestKeyScriptFile = size_t(16) << 20;
 
-// The file into out, up to one chunk past the limit; `tooLong` says whether it went past.
+// The file into out, up to one chunk past the limit; `tooLong` says whether it went past. The
+// chunks go straight into out: a buffer of their own would take a small stack's room.
 bool readKeyScriptFile(const std::string& path, std::string& out, bool& tooLong) {
+    constexpr size_t kChunk = 64 * 1024;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    char chunk[64 * 1024];
     while (in && out.size() <= kLongestKeyScriptFile) {
-        in.read(chunk, sizeof chunk);
-        out.append(chunk, size_t(in.gcount()));
+        const size_t at = out.size();
+        out.resize(at + kChunk);
+        in.read(out.data() + at, std::streamsize(kChunk));
+        out.resize(at + size_t(in.gcount()));
     }
     tooLong = out.size() > kLongestKeyScriptFile;
     return !in.bad();
@@ -174,7 +177,10 @@ void reportDrift(const std::string& text, const std::string& name, size_t positi
 // Runs the game to its end on the given PC; the host's own ends (window closed, key script used
 // up) come back as the reason.
 int play(platform::Pc& pc, const platform::Options& options, platform::Trace& trace) {
-    space4::Game game(pc, {options.seed});
+    // On the heap: its GameState (the font and the palettes) is kilobytes, and the program runs
+    // on small stacks (a browser's, a thread's).
+    const auto gameOwner = std::make_unique<space4::Game>(pc, space4::GameOptions{options.seed});
+    space4::Game& game = *gameOwner;
     int status = 0;
     try {
         status = game.run();

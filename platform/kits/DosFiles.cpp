@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -155,7 +156,8 @@ constexpr const char* kTemporarySuffix = ".tmp";
 constexpr size_t kTemporaryDigits = 8;
 
 std::string temporaryName(const std::string& name) {
-    static std::mt19937 generator{std::random_device{}()};
+    // The device (kilobytes of state) is made on the heap, once, just to seed the generator.
+    static std::mt19937 generator{(*std::make_unique<std::random_device>())()};
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string out = "." + name + "-";
     for (size_t i = 0; i < kTemporaryDigits; ++i) out += kDigits[generator() & 15];

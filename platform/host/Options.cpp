@@ -63,7 +63,7 @@ void define(CLI::App& app, Options& o, RawValues& raw) {
     app.add_option("--state", o.state, "headless: every GameState field at the end of the run")->configurable(false)->type_name("FILE");
     app.add_option("--screenshot", o.screenshot, "headless: the last presented frame as PNG")->configurable(false)->type_name("FILE");
     app.add_option("--audio-out", o.audioOut, "headless: all sound as a WAV file")->configurable(false)->type_name("FILE");
-    app.add_option("--record", o.record, "write a recording of the game to FILE as it is played")
+    app.add_option("--record", o.record, "write a recording of the game to FILE as it is played ('-' = standard output)")
         ->configurable(false)->type_name("FILE");
     app.add_option("--replay", o.replay,
                    "window: play the recording FILE, then hand over the keys (headless: --keys-file FILE)")

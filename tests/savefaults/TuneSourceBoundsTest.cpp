@@ -22,6 +22,7 @@ constexpr const char* kMemoryLimit = "";
 constexpr const char* kMemoryLimit = "ulimit -v 1000000 && ";
 #endif
 
+#ifdef SPACE4_TUNEGEN
 // The compiler on source, into dir; its exit status and what it said.
 std::pair<int, std::string> compile(const fs::path& source, const fs::path& dir) {
     const fs::path err = dir / "err.txt";
@@ -33,6 +34,7 @@ std::pair<int, std::string> compile(const fs::path& source, const fs::path& dir)
     said << in.rdbuf();
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, said.str()};
 }
+#endif
 
 TEST(TuneSource, ABoundlessAskIsRefusedWithItsLine) {
 #ifndef SPACE4_TUNEGEN

@@ -110,6 +110,7 @@ public:
 private:
     struct Place;  // an opened directory inside drive C: and a name in it
     int16_t openPlace(std::string_view dosPath, Place& place) const;
+    // dir: the directory's path below the drive C: folder.
     int16_t openPlaceAt(const std::filesystem::path& dir, std::string name, Place& place) const;
     int16_t followLink(Place& place) const;
     int fault(const char* step) const { return faultHook_ ? faultHook_(step) : 0; }

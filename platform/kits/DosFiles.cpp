@@ -83,8 +83,9 @@ bool inside(const fs::path& root, const fs::path& p) {
     return true;
 }
 
-// What an absolute path names once every link on it is followed, name by name as the kernel
-// follows them. Names from the first one that does not exist on are taken as they stand.
+// What the relative path `names` below the real directory `from` names once every link on it is
+// followed, name by name as the kernel follows them. Names from the first one that does not exist
+// on are taken as they stand.
 struct Resolved {
     fs::path path;
     size_t missing = 0;        // names at the end that do not exist
@@ -95,11 +96,10 @@ struct Resolved {
 // Linux gives up after 40 links in one lookup.
 constexpr int kMostLinks = 40;
 
-Resolved resolveLinks(const fs::path& start) {
+Resolved resolveLinks(const fs::path& from, const fs::path& relative) {
     Resolved r;
-    const fs::path relative = start.relative_path();
     std::deque<fs::path> names(relative.begin(), relative.end());
-    fs::path at = start.root_path();
+    fs::path at = from;
     int links = 0;
     while (!names.empty()) {
         const fs::path name = names.front();
@@ -342,7 +342,8 @@ int16_t Dos::openPlaceAt(const fs::path& dir, std::string name, Place& place) co
     std::error_code ec;
     const fs::path root = fs::canonical(driveC_, ec);
     if (ec) return kDosPathNotFound;
-    const Resolved resolved = resolveLinks(fs::absolute(dir, ec));
+    // From the drive folder's real path: a drive C: that is itself a link is the player's choice.
+    const Resolved resolved = resolveLinks(root, dir);
     if (resolved.error == ELOOP) return kDosLinkLoop;
     if (resolved.error) return dosErrorOf(resolved.error);
     // A link out of the drive is refused whether or not its target exists.
@@ -363,7 +364,7 @@ int16_t Dos::openPlaceAt(const fs::path& dir, std::string name, Place& place) co
 int16_t Dos::openPlace(std::string_view dosPath, Place& place) const {
     const fs::path path = hostPath(dosPath);
     if (path.empty()) return kDosPathNotFound;
-    return openPlaceAt(path.parent_path(), path.filename().string(), place);
+    return openPlaceAt(path.parent_path().lexically_relative(driveC_), path.filename().string(), place);
 }
 
 // A link at the place's name: the place becomes the link's final target, which must lie inside
@@ -376,12 +377,13 @@ int16_t Dos::followLink(Place& place) const {
     std::error_code ec;
     const fs::path root = fs::canonical(driveC_, ec);
     if (ec) return kDosPathNotFound;
-    const Resolved target = resolveLinks(place.dirPath / place.name);
+    const Resolved target = resolveLinks(root, (place.dirPath / place.name).lexically_relative(root));
     if (target.error == ELOOP) return kDosLinkLoop;
     if (target.error) return dosErrorOf(target.error);
     if (!inside(root, target.path)) return kDosOutsideDrive;
     if (target.missing > 1 || target.path.filename().empty()) return kDosLeadsNowhere;
-    if (int16_t e = openPlaceAt(target.path.parent_path(), target.path.filename().string(), place)) return e;
+    if (int16_t e = openPlaceAt(target.path.parent_path().lexically_relative(root), target.path.filename().string(), place))
+        return e;
     // A link again: one put there since the look a moment ago.
     if (::fstatat(place.dir.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
         return kDosLinkLoop;

@@ -189,7 +189,7 @@ KillFigures killLoop(bool inPlace, int runs) {
         ::close(fds[1]);
         char ready = 0;
         const bool started = ::read(fds[0], &ready, 1) == 1;  // the game is built: saves begin
-        if (started) std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+        if (started) std::this_thread::sleep_for(std::chrono::microseconds(random() % 12000));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);

@@ -99,4 +99,16 @@ TEST(LinksOnTheWay, ALinkToAFileNotYetMadeIsWrittenThrough) {
     }
 }
 
+// The drive C: folder may itself be a link (to another disk, say): its directories are made
+// through it on a first save, and the game saved there.
+TEST(LinksOnTheWay, ADriveCThatIsALinkIsTheDrive) {
+    const fs::path where = testing_support::freshFolder("linkeddrive");
+    fs::create_directories(where / "elsewhere");
+    fs::create_symlink(where / "elsewhere", where / "drive_c");
+    SaveRig rig(where / "drive_c");
+    ASSERT_EQ(rig.save(), "returned");
+    EXPECT_TRUE(rig.h->has(message("GAME SAVED.         ")));
+    EXPECT_EQ(contents(where / "elsewhere" / "vellicor" / "kestrium" / "save.gam"), rig.newFile({}));
+}
+
 }  // namespace

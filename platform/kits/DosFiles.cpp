@@ -83,7 +83,7 @@ bool inside(const fs::path& root, const fs::path& p) {
     return true;
 }
 
-// What the relative path `names` below the real directory `from` names once every link on it is
+// What the path `relative` below the real directory `from` names once every link on it is
 // followed, name by name as the kernel follows them. Names from the first one that does not exist
 // on are taken as they stand.
 struct Resolved {
@@ -478,10 +478,10 @@ int16_t Dos::patchInPlace(const Place& place, const std::vector<FilePatch>& patc
     if (fd.get() < 0) return dosErrorOf(errno);
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kDosNotAFile;
+    ::flock(fd.get(), LOCK_EX);
+    if (::fstat(fd.get(), &st) != 0) return dosErrorOf(errno);  // as it is now, under the lock
     // Its other names may lie anywhere, outside drive C: too.
     if (st.st_nlink > 1) return kDosManyLinks;
-    ::flock(fd.get(), LOCK_EX);
-    if (::fstat(fd.get(), &st) != 0) return dosErrorOf(errno);  // its length now, under the lock
     const uint64_t length = uint64_t(st.st_size);
     Span span;
     if (int16_t e = patchedSpan(fd.get(), length, patches, span)) return e;

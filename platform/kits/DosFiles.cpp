@@ -255,37 +255,11 @@ int16_t patchedSpan(int source, uint64_t length, const std::vector<FilePatch>& p
     return kDosOk;
 }
 
-// Bytes at and after `at` of source into target, by the kernel (no trip through this process);
-// false when it cannot copy between these two files at all, and the caller copies by hand.
-// Gives the errno of a copy that failed part way in `error`.
-bool copyRangeByKernel(int source, int target, uint64_t at, uint64_t count, int& error) {
-#if defined(__linux__)
-    for (bool first = true; count > 0; first = false) {
-        off_t in = off_t(at), out = off_t(at);
-        const ssize_t n = ::copy_file_range(source, &in, target, &out, size_t(std::min<uint64_t>(count, 1u << 30)), 0);
-        if (n < 0 && errno == EINTR) continue;
-        // Refused before anything was copied: a kernel or filesystem without it.
-        if (n < 0 && first && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP))
-            return false;
-        if (n < 0) {
-            error = errno;
-            return true;
-        }
-        if (n == 0) break;  // the source was cut short meanwhile
-        at += uint64_t(n);
-        count -= uint64_t(n);
-    }
-    return true;
-#else
-    (void)source, (void)target, (void)at, (void)count, (void)error;
-    return false;
-#endif
-}
-
 constexpr size_t kCopyChunk = 64 * 1024;
 
-// The same by hand, a chunk at a time, through a buffer on the heap.
-int16_t copyRangeByHand(int source, int target, uint64_t at, uint64_t count) {
+// Copies count bytes at `at` of source to the same place in target, a chunk at a time, through
+// a buffer on the heap.
+int16_t copyRange(int source, int target, uint64_t at, uint64_t count) {
     std::vector<uint8_t> chunk(size_t(std::min<uint64_t>(count, kCopyChunk)));
     while (count > 0) {
         const ssize_t n = ::pread(source, chunk.data(), size_t(std::min<uint64_t>(count, chunk.size())), off_t(at));
@@ -307,7 +281,6 @@ int16_t copyData(int source, int target, uint64_t length) {
     if (::ioctl(target, FICLONE, source) == 0) return kDosOk;
 #endif
     uint64_t at = 0;
-    bool byKernel = true;
     while (at < length) {
         uint64_t data = at, hole = length;
 #if defined(SEEK_DATA) && defined(SEEK_HOLE)
@@ -320,11 +293,7 @@ int16_t copyData(int source, int target, uint64_t length) {
         }
 #endif
         if (data >= length) break;
-        int error = 0;
-        if (byKernel && !copyRangeByKernel(source, target, data, hole - data, error)) byKernel = false;
-        if (error) return dosErrorOf(error);
-        if (!byKernel)
-            if (int16_t e = copyRangeByHand(source, target, data, hole - data)) return e;
+        if (int16_t e = copyRange(source, target, data, hole - data)) return e;
         at = hole;
     }
     return kDosOk;

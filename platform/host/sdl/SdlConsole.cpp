@@ -86,9 +86,9 @@ void forgetFirstExposure() {
 // as the window's close does, as SDL makes SIGINT and SIGTERM do: SDL's own handler for SIGTERM
 // is run for it, which has the quit event sent at the next pump. Left alone when SIGHUP is
 // ignored (nohup) or taken already, or when SDL handles no signals.
-void (*sdlTermHandler)(int) = nullptr;
-
 void endOnHangUp() {
+#if !defined(_WIN32)  // Windows has no hang-up signal
+    static void (*sdlTermHandler)(int) = nullptr;
     struct sigaction term{}, hangUp{};
     if (sigaction(SIGTERM, nullptr, &term) != 0 || sigaction(SIGHUP, nullptr, &hangUp) != 0) return;
     if ((term.sa_flags & SA_SIGINFO) || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;
@@ -98,6 +98,7 @@ void endOnHangUp() {
     ours.sa_handler = [](int) { sdlTermHandler(SIGTERM); };
     sigemptyset(&ours.sa_mask);
     sigaction(SIGHUP, &ours, nullptr);
+#endif
 }
 
 // What a screenshot shows before the game has shown anything.

@@ -5,9 +5,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev
-  libsoxr-dev libcli11-dev libx11-dev   # the resampler, the options, fullscreen without a window manager
+  libsoxr-dev libx11-dev   # the resampler, fullscreen without a window manager
   libspeechd-dev    # the narrator's calls into speech-dispatcher (its library is opened at run time)
   xvfb xdotool       # the window's own tests
+  pulseaudio pulseaudio-utils openbox   # the window under a sound server and a window manager
+  libxtst-dev        # key presses for the window's key-to-picture benchmark
   libgtest-dev libgmock-dev libbenchmark-dev
   libadplug-dev     # published OPL emulators: the reference our FM chip is tested against
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers' runtime, for the fuzz targets

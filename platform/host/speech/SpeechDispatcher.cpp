@@ -58,7 +58,7 @@ bool load(Client& c, std::string* error) {
 struct SpeechDispatcher::Worker {
     Client client;
     int rate = 0;
-    void (*tell)(const std::string&) = nullptr;
+    std::function<void(const std::string&)> tell;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -103,12 +103,12 @@ SpeechDispatcher::SpeechDispatcher(std::unique_ptr<Worker> worker) : worker_(std
     worker_->thread = std::thread([w = worker_.get()] { w->run(); });
 }
 
-std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(int rate, void (*tell)(const std::string&),
+std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(int rate, std::function<void(const std::string&)> tell,
                                                          std::string* error) {
     auto worker = std::make_unique<Worker>();
     if (!load(worker->client, error)) return nullptr;
     worker->rate = rate;
-    worker->tell = tell;
+    worker->tell = std::move(tell);
     return std::unique_ptr<SpeechDispatcher>(new SpeechDispatcher(std::move(worker)));
 }
 
@@ -146,7 +146,7 @@ struct SpeechDispatcher::Worker {};
 SpeechDispatcher::SpeechDispatcher(std::unique_ptr<Worker> worker) : worker_(std::move(worker)) {}
 SpeechDispatcher::~SpeechDispatcher() = default;
 
-std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(int, void (*)(const std::string&), std::string* error) {
+std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(int, std::function<void(const std::string&)>, std::string* error) {
     *error = "this space4 was built without speech-dispatcher's header (libspeechd-dev)";
     return nullptr;
 }

@@ -6,6 +6,7 @@
 //
 // Every call to the service is made on a thread of its own, so the game never waits for it:
 // say() and stop() only queue.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,7 @@ public:
     // rate: kSlowestSpeech..kFastestSpeech. Null, with the reason, when the client library
     // cannot be loaded; a service that cannot be reached is told (tell, on the speaking thread)
     // when the connection fails, and the voice is silent from then on.
-    static std::unique_ptr<SpeechDispatcher> open(int rate, void (*tell)(const std::string& why),
+    static std::unique_ptr<SpeechDispatcher> open(int rate, std::function<void(const std::string& why)> tell,
                                                   std::string* error);
     ~SpeechDispatcher() override;
 

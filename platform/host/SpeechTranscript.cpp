@@ -1,4 +1,4 @@
-#include "platform/host/speech/SpeechTranscript.h"
+#include "platform/host/SpeechTranscript.h"
 
 #include <algorithm>
 #include <cmath>

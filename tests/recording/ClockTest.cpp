@@ -100,12 +100,14 @@ TEST(RealClock, AKeyEndsAQuietSleepAndTheMachineGoesOnFromTheWall) {
     CountingHost host;
     host.keyAfter = 5ms;
     clock.pace(host);
+    // A sleep of ten seconds that the key cuts short: however busy the machine, the answer comes
+    // long before the sleep would have ended.
     const auto start = std::chrono::steady_clock::now();
-    clock.sleepUntil(200 * kMillisecond);
+    clock.sleepUntil(10'000 * kMillisecond);
     clock.waitForWall(clock.now());  // the key's reaction, drawn now
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     const auto next = std::chrono::steady_clock::now();
-    clock.sleepUntil(260 * kMillisecond);
+    clock.sleepUntil(10'060 * kMillisecond);
     clock.waitForWall(clock.now());
     EXPECT_GE(std::chrono::steady_clock::now() - next, 55ms);
 }

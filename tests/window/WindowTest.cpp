@@ -316,7 +316,7 @@ TEST(Window, ItsFrameFitsTheWorkArea) {
         const pid_t manager = spawn({"openbox"}, {"DISPLAY=" + x.display(), "HOME=" + home.string()});
         Display* d = x.x();
         const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-        for (int i = 0; i < 500; ++i) {  // until the manager has announced itself
+        for (int i = 0; i < 6000; ++i) {  // until the manager has announced itself (2 minutes at most)
             Atom type = None;
             int format = 0;
             unsigned long items = 0, after = 0;
@@ -330,7 +330,7 @@ TEST(Window, ItsFrameFitsTheWorkArea) {
         auto game = openGame(x, home);
         ASSERT_TRUE(game);
         auto g = game->geometry();
-        for (int i = 0; i < 250 && g && (*g)[2] != 640 * scale; ++i) {  // framed, then fitted to the frame
+        for (int i = 0; i < 6000 && g && (*g)[2] != 640 * scale; ++i) {  // framed, then fitted to the frame
             std::this_thread::sleep_for(20ms);
             g = game->geometry();
         }

@@ -7,6 +7,7 @@
 
 #include "../harness/Draws.h"
 #include "../harness/Program.h"
+#include "platform/host/speech/Voice.h"
 #include "space4/SaveGameFile.h"
 
 namespace {
@@ -285,6 +286,17 @@ TEST(Speech, TheSettingsRefuseWhatIsNotAValue) {
     }
     const ProgramRun slow = launchProgram({"--speech-rate=-100", "--speech", "on", "--keys", ""});
     EXPECT_EQ(slow.status, 0) << slow.err;
+}
+
+TEST(Speech, ASynthesizerHearsTheRiddlesSymbolsByName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A-@  B-&  C-*  D-^  E-%  F-+  G-#",
+         "A- AT SIGN B- AMPERSAND C- ASTERISK D- CARET E- PERCENT F- PLUS G- HASH"},
+        {"(L)ASERS    (P)LASMA TORPEDOS", "(L)ASERS (P)LASMA TORPEDOS"},
+        {"SAVE FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS NOT A FILE.",
+         "SAVE FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS NOT A FILE."},
+    };
+    for (const auto& [shown, spoken] : cases) EXPECT_EQ(platform::spokenForm(shown), spoken);
 }
 
 }  // namespace

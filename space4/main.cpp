@@ -13,6 +13,7 @@
 #include "platform/chips/Mixer.h"
 #include "platform/host/AudioOutput.h"
 #include "platform/host/DataLookup.h"
+#include "platform/host/FileNames.h"
 #include "platform/host/HeadlessConsole.h"
 #include "platform/host/KeyScript.h"
 #include "platform/host/LaunchClock.h"
@@ -56,7 +57,7 @@ constexpr size_t kLongestKeyScriptFile = size_t(16) << 20;
 
 // The file into out, up to one chunk past the limit; `tooLong` says whether it went past.
 bool readKeyScriptFile(const std::string& path, std::string& out, bool& tooLong) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::pathFromUtf8(path), std::ios::binary);
     if (!in) return false;
     char chunk[64 * 1024];
     while (in && out.size() <= kLongestKeyScriptFile) {
@@ -183,7 +184,7 @@ int play(platform::Pc& pc, const platform::Options& options, platform::Trace& tr
         status = 1;
     }
     if (!options.state.empty()) {
-        std::ofstream out(options.state, std::ios::binary);
+        std::ofstream out(platform::pathFromUtf8(options.state), std::ios::binary);
         out << space4::dumpState(game.state);
         out.close();  // a full disk shows only when the buffer goes out
         if (!out) status = outputFailed("the state", options.state, std::strerror(errno));

@@ -9,6 +9,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/host/FileNames.h"
+#ifdef _WIN32
+#include "platform/host/win/KnownFolders.h"
+#endif
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -181,7 +186,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         if (!fs::exists(userFile, ec)) {
             std::string why;
             if (!writeDefaultConfig(userFile, &why))
-                std::fprintf(stderr, "space4: cannot make the config file %s: %s\n", userFile.c_str(), why.c_str());
+                std::fprintf(stderr, "space4: cannot make the config file %s: %s\n", utf8Of(userFile).c_str(), why.c_str());
         }
     }
     CLI::Option* config = app.set_config("--config", userFile.string(), "the settings file");
@@ -218,6 +223,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
 }
 
 fs::path defaultConfigFile() {
+#ifdef _WIN32
+    const fs::path roaming = win::knownFolder(win::KnownFolder::RoamingAppData);
+    return roaming.empty() ? fs::path() : roaming / "space4" / "space4.ini";
+#endif
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "space4" / "space4.ini";
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -267,6 +276,10 @@ bool writeDefaultConfig(const fs::path& path, std::string* error) {
 }
 
 fs::path defaultDriveC() {
+#ifdef _WIN32
+    if (const fs::path local = win::knownFolder(win::KnownFolder::LocalAppData); !local.empty())
+        return local / "space4" / "drive_c";
+#endif
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "space4" / "drive_c";
     if (const char* home = std::getenv("HOME"); home && *home)

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/FileNames.h"
+
 namespace platform {
 
 std::string quoted(std::string_view s) {
@@ -21,7 +23,7 @@ bool TraceWriter::open(const std::string& path, std::string* error) {
         file_ = stdout;
         return true;
     }
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = openFile(pathFromUtf8(path), "wb");
     if (!file_) {
         if (error) *error = std::strerror(errno);
         return false;

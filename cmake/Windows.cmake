@@ -20,3 +20,24 @@ set(SPACE4_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${P
 configure_file(platform/host/win/space4.rc.in "${CMAKE_BINARY_DIR}/generated/space4.rc" @ONLY)
 set_source_files_properties("${CMAKE_BINARY_DIR}/generated/space4.rc" PROPERTIES OBJECT_DEPENDS
   "${SPACE4_WINDOWS_ICON}")
+
+# The Windows program's tests, under Wine: each case of tests/windows/cases.sh, most of them
+# against the Linux build named by SPACE4_NATIVE_BUILD (its program, its test programs).
+set(SPACE4_NATIVE_BUILD "" CACHE PATH "The Linux build the Windows program's tests compare with")
+if(SPACE4_NATIVE_BUILD)
+  enable_testing()
+  set(windows_cases
+    same.title same.map same.view same.encounter same.quit same.nosound same.save-load same.win
+    save-round-trip
+    save-fails.read-only save-fails.directory-in-the-way save-fails.file-in-the-way
+    save-fails.link-out-of-drive
+    unicode-folders window)
+  foreach(case ${windows_cases})
+    add_test(NAME windows.${case} COMMAND bash "${CMAKE_SOURCE_DIR}/tests/windows/cases.sh" ${case})
+    set_tests_properties(windows.${case} PROPERTIES TIMEOUT 300 ENVIRONMENT
+      "S4_EXE=$<TARGET_FILE:space4>;S4_WINE=${CMAKE_CROSSCOMPILING_EMULATOR};S4_NATIVE=${SPACE4_NATIVE_BUILD}/space4;S4_NATIVE_BUILD=${SPACE4_NATIVE_BUILD};S4_DATA=${SPACE4_DATA_DIR};S4_SCRATCH=${CMAKE_BINARY_DIR}/test-scratch;S4_SOURCE=${CMAKE_SOURCE_DIR}")
+  endforeach()
+  # Asked for directly, under the emulator: the program starts and answers from a terminal.
+  add_test(NAME windows.version COMMAND space4 --version)
+  set_tests_properties(windows.version PROPERTIES PASS_REGULAR_EXPRESSION "^space4 ${PROJECT_VERSION}")
+endif()

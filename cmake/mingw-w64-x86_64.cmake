@@ -30,3 +30,4 @@ if(SPACE4_WINDOWS_PREFIX)
   # The libraries' own dependencies too (SDL2's Windows libraries), as a static link needs them.
   set(PKG_CONFIG_ARGN --static)
 endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")

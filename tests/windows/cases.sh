@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The Windows program's tests, run under Wine by ctest in the Windows build (cmake/Windows.cmake
+# registers one test for each case below). cases.sh CASE [ARGS...]
+#
+# The environment names the programs: S4_EXE (space4.exe), S4_WINE (the emulator that runs it),
+# S4_NATIVE (the Linux build's space4), S4_NATIVE_BUILD (its build folder, for its test
+# programs), S4_DATA (the data folder) and S4_SCRATCH (a folder for the cases' files).
+set -euo pipefail
+case_name="$1"; shift
+scratch="$S4_SCRATCH/$case_name"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cd "$scratch"
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+# A path of the build machine as the Windows program names it: Wine's drive Z: is the root.
+win() { local p="$1"; printf 'Z:%s' "${p//\//\\}"; }
+linux() { "$S4_NATIVE" --headless --data "$S4_DATA" "$@"; }
+windows() { "$S4_WINE" "$S4_EXE" --headless --data "$(win "$S4_DATA")" "$@"; }
+
+# Runs the same game on both builds: out/linux and out/windows each get the trace, state,
+# screenshot and sound of a run with the key script in keys.txt, on a drive C: of their own,
+# copied from drive-start when it is there.
+both() {  # ARGS...
+  local side
+  for side in linux windows; do
+    mkdir -p "out/$side"
+    rm -rf "drive-$side"
+    if [ -d drive-start ]; then cp -a drive-start "drive-$side"; else mkdir "drive-$side"; fi
+  done
+  linux --drive-c "$PWD/drive-linux" --keys-file keys.txt --trace out/linux/trace.txt --state out/linux/state.txt \
+    --screenshot out/linux/shot.png --audio-out out/linux/sound.wav "$@" || echo "status $?" >out/linux/status
+  windows --drive-c "$(win "$PWD/drive-windows")" --keys-file "$(win "$PWD/keys.txt")" \
+    --trace "$(win "$PWD/out/windows/trace.txt")" --state "$(win "$PWD/out/windows/state.txt")" \
+    --screenshot "$(win "$PWD/out/windows/shot.png")" --audio-out "$(win "$PWD/out/windows/sound.wav")" "$@" \
+    || echo "status $?" >out/windows/status
+}
+
+# Every output of the two runs the same, byte for byte.
+same() {
+  local f
+  for f in trace.txt state.txt shot.png sound.wav status; do
+    [ -e "out/linux/$f" ] || [ -e "out/windows/$f" ] || continue
+    cmp "out/linux/$f" "out/windows/$f" || {
+      diff <(head -c 100000 "out/linux/$f") <(head -c 100000 "out/windows/$f") | head -n 20 >&2 || true
+      fail "$f differs between Linux and Windows"
+    }
+  done
+}
+
+expect_line() {  # FILE TEXT: a line of FILE holds TEXT
+  grep -qF -- "$2" "$1" || fail "$1 has no line with: $2"
+}
+
+# The rows of the table: a seed and a key script; the last is a whole game won.
+same_as_linux() {
+  local row="$1" seed keys
+  shift
+  case "$row" in
+    title) seed=1 keys='<wait 60>' ;;
+    map) seed=7 keys='<space*4> <right*20>' ;;
+    view) seed=7 keys='<space*4> <right*20> <space> <wait 100>' ;;
+    encounter) seed=6 keys='<space*4> <right*150>' ;;
+    quit) seed=7 keys='<space*4> <esc> y' ;;
+    nosound) seed=7 keys='<space*4> <down*30> <esc> y'; set -- --nosound ;;
+    save-load) seed=7 keys='<space*4> <right*5> 2 y <wait 5> <space> <left*9> 1 y <wait 5> <space> <down*2>' ;;
+    win) seed=1
+      # The winning game the Linux build's autopilot plays (its test keeps the keys it typed).
+      TMPDIR="$PWD" "$S4_NATIVE_BUILD/test_wingame" --gtest_brief=1 >wingame.log 2>&1 || { cat wingame.log >&2; fail "the autopilot's game"; }
+      keys="$(cat "$(sed -n 's/^winning key script: [0-9]* keys, //p' wingame.log)")" ;;
+    *) fail "no such row: $row" ;;
+  esac
+  printf '%s\n' "$keys" >keys.txt
+  both --seed "$seed" "$@"
+  same
+  case "$row" in
+    win) [ "$(tail -n1 out/windows/trace.txt)" = "end win" ] || fail "the game was not won" ;;
+    save-load)
+      expect_line out/windows/trace.txt 'GAME SAVED.'
+      cmp drive-linux/vellicor/kestrium/save.gam drive-windows/vellicor/kestrium/save.gam \
+        || fail "the saved games differ" ;;
+  esac
+}
+
+# A game saved by the Windows program and loaded by it in a later run, and by the Linux one.
+save_round_trip() {
+  mkdir -p drive
+  windows --seed 7 --drive-c "$(win "$PWD/drive")" --keys '<space*4> <right*12> <down*3> 2 y <wait 5> <space> <esc> y' \
+    --state "$(win "$PWD/saved.txt")"
+  [ -f drive/vellicor/kestrium/save.gam ] || fail "no save.gam"
+  cp -a drive drive-copy
+  windows --seed 9 --drive-c "$(win "$PWD/drive")" --keys '<space*4> 1 y <wait 5> <space> <esc> y' \
+    --state "$(win "$PWD/loaded-windows.txt")"
+  linux --seed 9 --drive-c "$PWD/drive-copy" --keys '<space*4> 1 y <wait 5> <space> <esc> y' --state loaded-linux.txt
+  cmp loaded-windows.txt loaded-linux.txt || fail "Linux loads another game from the same save.gam"
+  local field
+  for field in shipX shipY fuel food; do
+    grep -q "^$field=$(sed -n "s/^$field=//p" saved.txt)\$" loaded-windows.txt || fail "$field was not restored"
+  done
+}
+
+# A save that cannot be done: the message on both builds is the same, and the saved game, where
+# there is one, is left as it was.
+save_fails() {
+  local why="$1" message
+  mkdir -p drive-start
+  local keys='<space*4> <right*3> 2 y <wait 5> <space> <esc> y'
+  # A saved game to begin with.
+  linux --seed 7 --drive-c "$PWD/drive-start" --keys "$keys" >/dev/null
+  local game=drive-start/vellicor/kestrium/save.gam
+  case "$why" in
+    read-only)
+      message='SAVE FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS WRITE-PROTECTED.'
+      chmod a-w "$game" ;;  # what Wine shows as the read-only attribute
+    directory-in-the-way)
+      message='SAVE FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM IS A DIRECTORY.'
+      rm "$game"; mkdir "$game" ;;
+    file-in-the-way)
+      message='SAVE FAILED: C:\\VELLICOR IS A FILE, NOT A DIRECTORY.'
+      rm -r drive-start/vellicor; echo not a folder >drive-start/vellicor ;;
+    link-out-of-drive)
+      message='SAVE FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM LEADS OUTSIDE DRIVE C:.'
+      mkdir outside
+      rm -r drive-start/vellicor/kestrium; ln -s "$PWD/outside" drive-start/vellicor/kestrium ;;
+    *) fail "no such case: $why" ;;
+  esac
+  printf '%s\n' "$keys" >keys.txt
+  both --seed 7 --nosound
+  same
+  expect_line out/windows/trace.txt "$message"
+  case "$why" in
+    read-only) cmp drive-start/vellicor/kestrium/save.gam drive-windows/vellicor/kestrium/save.gam || fail "the read-only save.gam changed" ;;
+    link-out-of-drive) [ -z "$(ls -A outside)" ] || fail "a file was written outside drive C:" ;;
+  esac
+}
+
+case "$case_name" in
+  same.*) same_as_linux "${case_name#same.}" ;;
+  save-round-trip) save_round_trip ;;
+  save-fails.*) save_fails "${case_name#save-fails.}" ;;
+  *) fail "no such case: $case_name" ;;
+esac
+echo "ok: $case_name"

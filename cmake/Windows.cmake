@@ -32,12 +32,15 @@ if(SPACE4_NATIVE_BUILD)
     save-fails.read-only save-fails.directory-in-the-way save-fails.file-in-the-way
     save-fails.link-out-of-drive
     unicode-folders window)
+  # The Wine folder is made once, before the cases that use it.
+  add_test(NAME windows.wine-folder COMMAND space4 --version)
+  set_tests_properties(windows.wine-folder PROPERTIES FIXTURES_SETUP wine
+    ENVIRONMENT "SPACE4_WINEPREFIX=${CMAKE_BINARY_DIR}/wine")
   foreach(case ${windows_cases})
     add_test(NAME windows.${case} COMMAND bash "${CMAKE_SOURCE_DIR}/tests/windows/cases.sh" ${case})
-    set_tests_properties(windows.${case} PROPERTIES TIMEOUT 300 ENVIRONMENT
-      "S4_EXE=$<TARGET_FILE:space4>;S4_WINE=${CMAKE_CROSSCOMPILING_EMULATOR};S4_NATIVE=${SPACE4_NATIVE_BUILD}/space4;S4_NATIVE_BUILD=${SPACE4_NATIVE_BUILD};S4_DATA=${SPACE4_DATA_DIR};S4_SCRATCH=${CMAKE_BINARY_DIR}/test-scratch;S4_SOURCE=${CMAKE_SOURCE_DIR}")
+    set_tests_properties(windows.${case} PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 ENVIRONMENT
+      "S4_EXE=$<TARGET_FILE:space4>;S4_WINE=${CMAKE_CROSSCOMPILING_EMULATOR};S4_NATIVE=${SPACE4_NATIVE_BUILD}/space4;S4_NATIVE_BUILD=${SPACE4_NATIVE_BUILD};S4_DATA=${SPACE4_DATA_DIR};S4_SCRATCH=${CMAKE_BINARY_DIR}/test-scratch;S4_SOURCE=${CMAKE_SOURCE_DIR};SPACE4_WINEPREFIX=${CMAKE_BINARY_DIR}/wine")
   endforeach()
-  # Asked for directly, under the emulator: the program starts and answers from a terminal.
-  add_test(NAME windows.version COMMAND space4 --version)
-  set_tests_properties(windows.version PROPERTIES PASS_REGULAR_EXPRESSION "^space4 ${PROJECT_VERSION}")
+  # Run directly by the emulator: the program answers on the terminal it was started from.
+  set_tests_properties(windows.wine-folder PROPERTIES PASS_REGULAR_EXPRESSION "^space4 ${PROJECT_VERSION}")
 endif()

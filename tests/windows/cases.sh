@@ -134,8 +134,98 @@ save_fails() {
   esac
 }
 
+# The user's folders in a profile named with letters outside ASCII, given to the system's known
+# folders (Wine reads them from the registry, as Windows does).
+user_name='Zoë 山田'
+user_folder() { printf '%s' "$SPACE4_WINEPREFIX/drive_c/users/$user_name"; }
+use_unicode_profile() {
+  export LC_ALL=C.UTF-8  # Wine takes its command line and the registry's text in the locale's code
+  local key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+  local name folder
+  for name in AppData 'Local AppData' 'My Pictures'; do
+    case "$name" in
+      AppData) folder='AppData\Roaming' ;;
+      'Local AppData') folder='AppData\Local' ;;
+      'My Pictures') folder='Pictures' ;;
+    esac
+    "$S4_WINE" reg add "$key" /v "$name" /t REG_SZ /d "C:\\users\\$user_name\\$folder" /f >/dev/null
+  done
+  mkdir -p "$(user_folder)/Pictures"
+}
+
+# The program unpacked into a folder of that profile finds its data beside itself, keeps drive C:
+# in the profile's local application data, and writes to a path of the command line.
+unicode_folders() {
+  use_unicode_profile
+  local here
+  here="$(user_folder)/Spiele/space4"
+  rm -rf "$here" "$(user_folder)/AppData/Local/space4"
+  mkdir -p "$here"
+  cp "$S4_EXE" "$here/space4.exe"
+  cp -r "$S4_DATA" "$here/data"
+  "$S4_WINE" "$here/space4.exe" --headless --seed 7 --keys '<space*4> <right*4> 2 y <wait 5> <space>' \
+    --trace "C:\\users\\$user_name\\Spiele\\Spur.txt"
+  [ -f "$(user_folder)/AppData/Local/space4/drive_c/vellicor/kestrium/save.gam" ] || fail "no saved game in the profile"
+  expect_line "$(user_folder)/Spiele/Spur.txt" 'GAME SAVED.'
+}
+
+# The window on a private X server: the title is shown, and the screenshot F12 writes into the
+# profile's Pictures folder equals the headless one, byte for byte. The window also writes the
+# settings file into the profile's roaming application data, and reads it at the next start.
+window() {
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIPPED: Xvfb and xdotool are needed"; exit 77; }
+  use_unicode_profile
+  local pictures settings
+  pictures="$(user_folder)/Pictures"
+  settings="$(user_folder)/AppData/Roaming/space4/space4.ini"
+  rm -f "$pictures"/space4-*.png "$settings"
+  linux --drive-c "$PWD/drive-linux" --nosound --keys '<wait 1>' --screenshot title.png >/dev/null
+  exec 3>display
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 &
+  local xvfb=$! game=""
+  exec 3>&-
+  trap 'kill $game $xvfb 2>/dev/null || true' EXIT
+  until [ -s display ]; do kill -0 $xvfb 2>/dev/null || fail "Xvfb did not start: $(cat xvfb.log)"; sleep 0.1; done
+  export DISPLAY=":$(cat display)"
+  start_window() {
+    "$S4_WINE" "$S4_EXE" --nosound --data "$(win "$S4_DATA")" --drive-c "$(win "$PWD/drive-windows")" "$@" \
+      >window.out 2>window.err &
+    game=$!
+  }
+  start_window
+  # Until the program ends or the deadline (a failsafe on a machine that is very slow) passes,
+  # F12 is pressed again whenever the window is there: the first pictures may be the burst of
+  # lines still being drawn.
+  local deadline=$((SECONDS + 240)) shot=""
+  while [ -z "$shot" ]; do
+    kill -0 $game 2>/dev/null || fail "the window program ended: $(cat window.err)"
+    [ $SECONDS -lt $deadline ] || fail "no screenshot equal to the headless title within 240 s"
+    local id
+    id="$(timeout 10 xdotool search --name '^space4' 2>/dev/null | head -n1 || true)"
+    if [ -n "$id" ]; then
+      # No window manager gives the focus: it is set, and the key typed, without waiting on it.
+      timeout 10 xdotool windowfocus "$id" key F12 2>/dev/null || true
+    fi
+    sleep 1
+    for f in "$pictures"/space4-*.png; do
+      [ -f "$f" ] && cmp -s "$f" title.png && shot="$f"
+    done
+  done
+  grep -q "screenshot saved as C:\\\\users\\\\$user_name\\\\Pictures\\\\space4-" window.err \
+    || fail "standard error does not name the screenshot: $(cat window.err)"
+  kill $game; wait $game 2>/dev/null || true
+  [ -f "$settings" ] || fail "no settings file in the profile"
+  # A setting that cannot be taken: the window refuses to start, naming the file.
+  echo 'volume = 500' >>"$settings"
+  start_window
+  wait $game && fail "a volume of 500 in $settings was taken" || true
+  grep -q 'volume' window.err || fail "the settings file was not read: $(cat window.err)"
+}
+
 case "$case_name" in
   same.*) same_as_linux "${case_name#same.}" ;;
+  window) window ;;
+  unicode-folders) unicode_folders ;;
   save-round-trip) save_round_trip ;;
   save-fails.*) save_fails "${case_name#save-fails.}" ;;
   *) fail "no such case: $case_name" ;;

@@ -1,9 +1,9 @@
 # space4.exe: a program of the Windows subsystem (started from Explorer it opens no console
 # window), with the C and C++ runtimes linked in so that it needs no DLL, its icon and version
-# in its resources, and an entry of its own that calls the game's main.
+# in its resources, and an entry of its own before the program's main: the C runtime's call of
+# main reaches __wrap_main, which calls the program's as __real_main.
 target_sources(space4 PRIVATE platform/host/win/main.cpp "${CMAKE_BINARY_DIR}/generated/space4.rc")
-set_source_files_properties(space4/main.cpp PROPERTIES COMPILE_DEFINITIONS main=space4Main)
-target_link_options(space4 PRIVATE -static -mwindows)
+target_link_options(space4 PRIVATE -static -mwindows -Wl,--wrap=main $<$<CONFIG:Release>:-s>)
 target_link_libraries(space4 PRIVATE shell32 ole32)
 
 # The icon: the desktop icons' PNG pictures in one .ico (which holds PNG images as they are).

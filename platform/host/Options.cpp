@@ -153,7 +153,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     fs::path file;
     for (const Argument& a : arguments)
-        if (a.row->name == "config") file = a.text;
+        if (a.row->name == "config") file = pathFromUtf8(a.text);
     auto set = [&values](std::string_view flag) {
         return std::any_of(values.begin(), values.end(),
                            [flag](const auto& v) { return v.first->name == flag && v.second.flag; });

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-int space4Main(int argc, char** argv);
+// The program's own main, reached through the linker's --wrap=main (cmake/Windows.cmake).
+extern "C" int __real_main(int argc, char** argv);
 
 namespace {
 
@@ -90,7 +91,7 @@ private:
 
 }  // namespace
 
-int main() {
+extern "C" int __wrap_main() {
     reachTerminal();
     const bool terminal = leadsSomewhere(STD_ERROR_HANDLE);
     std::vector<std::string> arguments;
@@ -104,9 +105,9 @@ int main() {
     argv.push_back(nullptr);
 
     SDL_SetMainReady();
-    if (terminal) return space4Main(int(arguments.size()), argv.data());
+    if (terminal) return __real_main(int(arguments.size()), argv.data());
     const ErrorKeeper errors;
-    const int status = space4Main(int(arguments.size()), argv.data());
+    const int status = __real_main(int(arguments.size()), argv.data());
     if (status != 0) {
         std::string text = errors.text();
         if (text.empty()) text = "space4 ended with an error.";

@@ -31,7 +31,7 @@ if(SPACE4_NATIVE_BUILD)
     save-round-trip
     save-fails.read-only save-fails.directory-in-the-way save-fails.file-in-the-way
     save-fails.link-out-of-drive
-    unicode-folders window)
+    unicode-folders window package)
   # The Wine folder is made once, before the cases that use it.
   add_test(NAME windows.wine-folder COMMAND space4 --version)
   set_tests_properties(windows.wine-folder PROPERTIES FIXTURES_SETUP wine
@@ -39,7 +39,7 @@ if(SPACE4_NATIVE_BUILD)
   foreach(case ${windows_cases})
     add_test(NAME windows.${case} COMMAND bash "${CMAKE_SOURCE_DIR}/tests/windows/cases.sh" ${case})
     set_tests_properties(windows.${case} PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77 ENVIRONMENT
-      "S4_EXE=$<TARGET_FILE:space4>;S4_WINE=${CMAKE_CROSSCOMPILING_EMULATOR};S4_NATIVE=${SPACE4_NATIVE_BUILD}/space4;S4_NATIVE_BUILD=${SPACE4_NATIVE_BUILD};S4_DATA=${SPACE4_DATA_DIR};S4_SCRATCH=${CMAKE_BINARY_DIR}/test-scratch;S4_SOURCE=${CMAKE_SOURCE_DIR};SPACE4_WINEPREFIX=${CMAKE_BINARY_DIR}/wine")
+      "S4_EXE=$<TARGET_FILE:space4>;S4_WINE=${CMAKE_CROSSCOMPILING_EMULATOR};S4_NATIVE=${SPACE4_NATIVE_BUILD}/space4;S4_NATIVE_BUILD=${SPACE4_NATIVE_BUILD};S4_DATA=${SPACE4_DATA_DIR};S4_SCRATCH=${CMAKE_BINARY_DIR}/test-scratch;S4_ZIP=${CMAKE_BINARY_DIR}/../space4-${PROJECT_VERSION}-win64.zip;SPACE4_WINEPREFIX=${CMAKE_BINARY_DIR}/wine")
   endforeach()
   # Run directly by the emulator: the program answers on the terminal it was started from.
   set_tests_properties(windows.wine-folder PROPERTIES PASS_REGULAR_EXPRESSION "^space4 ${PROJECT_VERSION}")

@@ -74,19 +74,63 @@ libraries() {
   touch "$stamp"
 }
 
-native_data() {
+# The native build's data; for the tests also its program and the test that plays a won game.
+native_build() {  # TARGETS...
   if [ "${SPACE4_DATA_READY:-0}" != 1 ]; then
     cmake -S "$here" -B "$native" >/dev/null
-    cmake --build "$native" --target space4_data -j"$jobs"
+    cmake --build "$native" --target "$@" -j"$jobs"
   fi
   [ -f "$native/data/space.fnt" ] || { say "no data in $native/data"; exit 1; }
 }
 
-game() {
+game() {  # [CMAKE-OPTIONS...]
   cmake -S "$here" -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSPACE4_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DSPACE4_PREBUILT_DATA="$native/data" -DSPACE4_BENCH=OFF \
-    -DSPACE4_TOOLS=OFF -DSPACE4_TESTS=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DSPACE4_PREBUILT_DATA="$(realpath "$native/data")" -DSPACE4_BENCH=OFF \
+    -DSPACE4_TOOLS=OFF -DSPACE4_TESTS=OFF "$@" >/dev/null
   ${SPACE4_BUILD_NICENESS:+nice -n "$SPACE4_BUILD_NICENESS"} cmake --build "$out/game" --target space4 -j"$jobs"
+}
+
+version() { sed -n 's/^project(space4 VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt"; }
+
+# A text file as Notepad reads it: CRLF line ends.
+crlf() { sed 's/\r*$/\r/' "$@"; }
+
+# The libraries' licences, each from its own source package (zlib and the runtimes from the
+# packages of the compiler).
+third_party() {
+  local src="$out/deps/src" part
+  echo "space4.exe contains the following libraries, linked statically. Each is built from"
+  echo "Debian's source package of the version named, unchanged but for Debian's own patches."
+  for part in "SDL2 2.26.5 (Debian libsdl2 2.26.5+dfsg-1)|$(unpacked libsdl2)/LICENSE.txt" \
+              "libpng 1.6.39 (Debian libpng1.6)|$(unpacked libpng1.6)/LICENSE" \
+              "libsoxr 0.1.3 (Debian libsoxr 0.1.3-4), GNU LGPL 2.1 or later|$(unpacked libsoxr)/LICENCE" \
+              "libsoxr: the GNU Lesser General Public License 2.1|$(unpacked libsoxr)/COPYING.LGPL" \
+              "zlib (Debian libz-mingw-w64-dev)|/usr/share/doc/libz-mingw-w64-dev/copyright" \
+              "The MinGW-w64 runtime (Debian mingw-w64)|/usr/share/doc/mingw-w64-x86-64-dev/copyright" \
+              "The GCC runtime: libstdc++, libgcc (Debian gcc-mingw-w64)|/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright"; do
+    printf '\n\n==== %s ====\n\n' "${part%%|*}"
+    cat "${part#*|}"
+  done
+}
+
+# build-windows/space4-VERSION-win64.zip: the program, its data, README.txt and the licences,
+# in a folder of the zip's own name. Every file dated at the last commit, so that the same source
+# makes the same zip.
+package() {
+  local name="space4-$(version)-win64" stage="$out/package"
+  rm -rf "$stage"
+  mkdir -p "$stage/$name"
+  cp "$out/game/space4.exe" "$stage/$name/"
+  cp -rL "$native/data" "$stage/$name/data"
+  sed "s/@VERSION@/$(version)/" "$here/platform/host/win/README.txt.in" | crlf >"$stage/$name/README.txt"
+  crlf "$here/LICENSE" >"$stage/$name/LICENSE.txt"
+  third_party | crlf >"$stage/$name/THIRD-PARTY.txt"
+  local stamp
+  stamp="$(git -C "$here" log -1 --format=%cI 2>/dev/null || date -u -Iseconds)"
+  find "$stage/$name" -exec touch -h -d "$stamp" {} +
+  rm -f "$out/$name.zip"
+  (cd "$stage" && find "$name" | LC_ALL=C sort | zip -q -X -9 "$out/$name.zip" -@)
+  say "packed $out/$name.zip ($(du -k "$out/$name.zip" | cut -f1) KiB)"
 }
 
 build() {
@@ -94,13 +138,31 @@ build() {
   missing="$(missing_tools)"
   [ -z "$missing" ] || { say "missing: $(echo $missing) (scripts/setup.sh installs them)"; exit 1; }
   libraries
-  native_data
-  game
+  native_build space4_data
+  game -DSPACE4_NATIVE_BUILD=
   package
+}
+
+# The tests under Wine (tests/windows/cases.sh, run by ctest in the Windows build), against the
+# native build's program.
+run_tests() {
+  local missing
+  missing="$(missing_tools wine Xvfb xdotool)"
+  if [ -n "$missing" ]; then
+    echo "windows tests: SKIPPED: missing $(echo $missing) (scripts/setup.sh installs them)"
+    exit 0
+  fi
+  libraries
+  native_build space4 space4_data test_wingame
+  game -DSPACE4_NATIVE_BUILD="$native"
+  package
+  ctest --test-dir "$out/game" --output-on-failure -j"$jobs"
 }
 
 case "${1:-}" in
   build) build ;;
+  test) run_tests ;;
   libraries) libraries ;;
+  package) package ;;
   *) echo "usage: scripts/windows.sh build|test" >&2; exit 2 ;;
 esac

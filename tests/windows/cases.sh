@@ -182,9 +182,9 @@ window() {
   linux --drive-c "$PWD/drive-linux" --nosound --keys '<wait 1>' --screenshot title.png >/dev/null
   exec 3>display
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 &
-  local xvfb=$! game=""
+  xvfb=$! game=""
   exec 3>&-
-  trap 'kill $game $xvfb 2>/dev/null || true' EXIT
+  trap 'kill ${game:-} ${xvfb:-} 2>/dev/null || true' EXIT
   until [ -s display ]; do kill -0 $xvfb 2>/dev/null || fail "Xvfb did not start: $(cat xvfb.log)"; sleep 0.1; done
   export DISPLAY=":$(cat display)"
   start_window() {
@@ -222,8 +222,35 @@ window() {
   grep -q 'volume' window.err || fail "the settings file was not read: $(cat window.err)"
 }
 
+# The zip as a player gets it: unpacked, the program finds its data beside itself and needs no
+# DLL but the system's own.
+package() {
+  [ -f "$S4_ZIP" ] || fail "no $S4_ZIP (scripts/windows.sh build makes it)"
+  unzip -q "$S4_ZIP"
+  local top
+  top="$(basename "$S4_ZIP" .zip)"
+  local f
+  for f in space4.exe README.txt LICENSE.txt THIRD-PARTY.txt data/space.fnt data/icons/space4.png; do
+    [ -f "$top/$f" ] || fail "the zip has no $f"
+  done
+  local dll
+  for dll in $(x86_64-w64-mingw32-objdump -p "$top/space4.exe" | sed -n 's/^\s*DLL Name: //p'); do
+    case "${dll,,}" in
+      kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|shell32.dll|ole32.dll|oleaut32.dll|imm32.dll|version.dll|\
+      winmm.dll|setupapi.dll|msvcrt.dll) ;;
+      *) fail "space4.exe needs $dll, which Windows does not have" ;;
+    esac
+  done
+  printf '%s\n' '<space*4> <right*20> <space>' >keys.txt
+  linux --seed 3 --drive-c "$PWD/drive-linux" --keys-file keys.txt --trace linux.txt
+  "$S4_WINE" "$top/space4.exe" --headless --seed 3 --drive-c "$(win "$PWD/drive-windows")" \
+    --keys-file "$(win "$PWD/keys.txt")" --trace "$(win "$PWD/windows.txt")"
+  cmp linux.txt windows.txt || fail "the unpacked program plays another game"
+}
+
 case "$case_name" in
   same.*) same_as_linux "${case_name#same.}" ;;
+  package) package ;;
   window) window ;;
   unicode-folders) unicode_folders ;;
   save-round-trip) save_round_trip ;;

@@ -49,7 +49,7 @@ build_library() {  # NAME SOURCE-FOLDER CMAKE-OPTIONS...
   say "building $name from $(basename "$source")"
   cmake -S "$source" -B "$out/deps/build/$name" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -Wno-dev "$@" >/dev/null
-  cmake --build "$out/deps/build/$name" -j"$jobs" >/dev/null
+  ${SPACE4_BUILD_NICENESS:+nice -n "$SPACE4_BUILD_NICENESS"} cmake --build "$out/deps/build/$name" -j"$jobs" >/dev/null
   cmake --install "$out/deps/build/$name" >/dev/null
 }
 
@@ -68,9 +68,6 @@ libraries() {
   # libsoxr writes its pkg-config file everywhere but on Windows.
   printf '%s\n' "prefix=$prefix" "Name: soxr" "Description: sample-rate conversion" "Version: 0.1.3" \
     'Libs: -L${prefix}/lib -lsoxr' 'Cflags: -I${prefix}/include' >"$prefix/lib/pkgconfig/soxr.pc"
-  # CLI11 is headers only: Debian's own, beside the libraries, as the cross compiler reads no
-  # header of the build machine.
-  cp -r /usr/include/CLI "$prefix/include/"
   touch "$stamp"
 }
 

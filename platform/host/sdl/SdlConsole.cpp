@@ -66,6 +66,10 @@ struct RenderChoice {
 };
 RenderChoice chooseRenderer() {
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+#ifdef _WIN32
+    // SDL's first choice there is Direct3D, which on a window made for OpenGL presents without end.
+    if (!chosen) return {true, false};
+#endif
     if (!chosen) return {gpuLikely(), gpuLikely()};
     return {true, SDL_strncasecmp(chosen, "opengl", 6) == 0};
 }

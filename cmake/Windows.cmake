@@ -31,7 +31,7 @@ if(SPACE4_NATIVE_BUILD)
     save-round-trip
     save-fails.read-only save-fails.directory-in-the-way save-fails.file-in-the-way
     save-fails.link-out-of-drive
-    unicode-folders window package)
+    unicode-folders window message-box package)
   # The Wine folder is made once, before the cases that use it.
   add_test(NAME windows.wine-folder COMMAND space4 --version)
   set_tests_properties(windows.wine-folder PROPERTIES FIXTURES_SETUP wine

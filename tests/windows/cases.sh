@@ -172,14 +172,9 @@ unicode_folders() {
 # The window on a private X server: the title is shown, and the screenshot F12 writes into the
 # profile's Pictures folder equals the headless one, byte for byte. The window also writes the
 # settings file into the profile's roaming application data, and reads it at the next start.
-window() {
+# A private X server for the case, gone when the case ends with whatever runs on it.
+start_display() {
   command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIPPED: Xvfb and xdotool are needed"; exit 77; }
-  use_unicode_profile
-  local pictures settings
-  pictures="$(user_folder)/Pictures"
-  settings="$(user_folder)/AppData/Roaming/space4/space4.ini"
-  rm -f "$pictures"/space4-*.png "$settings"
-  linux --drive-c "$PWD/drive-linux" --nosound --keys '<wait 1>' --screenshot title.png >/dev/null
   exec 3>display
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 &
   xvfb=$! game=""
@@ -187,6 +182,16 @@ window() {
   trap 'kill ${game:-} ${xvfb:-} 2>/dev/null || true' EXIT
   until [ -s display ]; do kill -0 $xvfb 2>/dev/null || fail "Xvfb did not start: $(cat xvfb.log)"; sleep 0.1; done
   export DISPLAY=":$(cat display)"
+}
+
+window() {
+  start_display
+  use_unicode_profile
+  local pictures settings
+  pictures="$(user_folder)/Pictures"
+  settings="$(user_folder)/AppData/Roaming/space4/space4.ini"
+  rm -f "$pictures"/space4-*.png "$settings"
+  linux --drive-c "$PWD/drive-linux" --nosound --keys '<wait 1>' --screenshot title.png >/dev/null
   start_window() {
     "$S4_WINE" "$S4_EXE" --nosound --data "$(win "$S4_DATA")" --drive-c "$(win "$PWD/drive-windows")" "$@" \
       >window.out 2>window.err &
@@ -220,6 +225,7 @@ window() {
   start_window
   wait $game && fail "a volume of 500 in $settings was taken" || true
   grep -q 'volume' window.err || fail "the settings file was not read: $(cat window.err)"
+  rm "$settings"
 }
 
 # The zip as a player gets it: unpacked, the program finds its data beside itself and needs no
@@ -248,8 +254,40 @@ package() {
   cmp linux.txt windows.txt || fail "the unpacked program plays another game"
 }
 
+# Started as from Explorer (Wine's start gives it no standard handles) without its data, the
+# program says why in a message box and ends with status 1 once it is closed. Wine's trace of the
+# message box's text stands witness for what the box shows.
+message_box() {
+  start_display
+  mkdir alone
+  cp "$S4_EXE" alone/space4.exe
+  : >empty.ini  # not the profile's settings, which another case may be changing
+  WINEDEBUG=+msgbox "$S4_WINE" start /wait /unix "$PWD/alone/space4.exe" --config "$(win "$PWD/empty.ini")" \
+    </dev/null >box.out 2>box.err &
+  game=$!
+  local deadline=$((SECONDS + 240))
+  until grep -aq 'MSGBOX_OnInit' box.err; do
+    kill -0 $game 2>/dev/null || fail "the program ended without a message box: $(tail -n 5 box.err)"
+    [ $SECONDS -lt $deadline ] || fail "no message box within 240 s"
+    sleep 0.2
+  done
+  grep -a 'MSGBOX_OnInit' box.err | grep -q 'no game data (space.fnt) found; looked in:' \
+    || fail "the message box says: $(grep -a MSGBOX_OnInit box.err)"
+  local id=""
+  until [ -n "$id" ]; do
+    id="$(timeout 10 xdotool search --name '^space4$' 2>/dev/null | head -n1 || true)"
+    sleep 0.2
+  done
+  timeout 10 xdotool windowfocus "$id" key Return
+  local status=0
+  wait $game || status=$?
+  game=""
+  [ "$status" = 1 ] || fail "the program ended with status $status, not 1"
+}
+
 case "$case_name" in
   same.*) same_as_linux "${case_name#same.}" ;;
+  message-box) message_box ;;
   package) package ;;
   window) window ;;
   unicode-folders) unicode_folders ;;

@@ -52,41 +52,39 @@ void reachTerminal() {
     if (!err) std::freopen("CONOUT$", "w", stderr);
 }
 
-// Standard error kept in a temporary file that the system removes when the program ends, read
-// back for the message box.
+// Standard error kept in a temporary file of its own, read back for the message box and removed
+// when the program ends. A program of the Windows subsystem started without standard handles has
+// a stderr stream bound to no descriptor (Wine's C runtime marks it so, and refuses to reopen it),
+// so the file is put under descriptor 2 and the stream pointed at it.
 class ErrorKeeper {
 public:
     ErrorKeeper() {
-        wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
-        if (!::GetTempPathW(MAX_PATH + 1, folder) || !::GetTempFileNameW(folder, L"s4e", 0, name)) return;
-        file_ = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (file_ == INVALID_HANDLE_VALUE) return;
-        HANDLE copy = nullptr;
-        if (!::DuplicateHandle(::GetCurrentProcess(), file_, ::GetCurrentProcess(), &copy, 0, FALSE,
-                               DUPLICATE_SAME_ACCESS))
-            return;
-        const int fd = ::_open_osfhandle(intptr_t(copy), _O_WRONLY | _O_BINARY);
-        if (fd < 0 || ::_dup2(fd, ::_fileno(stderr)) != 0) return;
-        ::_close(fd);
+        wchar_t folder[MAX_PATH + 1];
+        if (!::GetTempPathW(MAX_PATH + 1, folder) || !::GetTempFileNameW(folder, L"s4e", 0, name_)) return;
+        fd_ = ::_wopen(name_, _O_RDWR | _O_BINARY | _O_TRUNC);
+        if (fd_ < 0 || ::_dup2(fd_, 2) != 0) return;
+        if (::_fileno(stderr) != 2) stderr->_file = 2;
+        stderr->_flag |= _IOWRT;
         std::setvbuf(stderr, nullptr, _IONBF, 0);
     }
     ~ErrorKeeper() {
-        if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
+        if (fd_ >= 0) ::_close(fd_);
+        if (name_[0]) ::DeleteFileW(name_);
     }
     std::string text() const {
-        std::fflush(stderr);
         std::string out;
-        if (file_ == INVALID_HANDLE_VALUE) return out;
-        ::SetFilePointer(file_, 0, nullptr, FILE_BEGIN);
+        if (fd_ < 0) return out;
+        std::fflush(stderr);
+        ::_lseek(fd_, 0, SEEK_SET);
         char chunk[4096];
-        DWORD n = 0;
-        while (out.size() < 64 * 1024 && ::ReadFile(file_, chunk, sizeof chunk, &n, nullptr) && n > 0) out.append(chunk, n);
+        int n = 0;
+        while (out.size() < 64 * 1024 && (n = ::_read(fd_, chunk, sizeof chunk)) > 0) out.append(chunk, size_t(n));
         return out;
     }
 
 private:
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    wchar_t name_[MAX_PATH + 1] = {};
+    int fd_ = -1;
 };
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <random>
 #include <system_error>
 #include <utility>
 
 #include "platform/kits/Dos.h"
+#include "platform/kits/SaveParts.h"
 
 namespace platform {
 
@@ -70,29 +70,6 @@ bool inside(const fs::path& root, const fs::path& p) {
     for (; r != root.end(); ++r, ++q)
         if (q == p.end() || *r != *q) return false;
     return true;
-}
-
-// Temporary files of a save are ".NAME-XXXXXXXX.tmp" beside the file NAME, XXXXXXXX eight
-// random hexadecimal digits.
-constexpr const char* kTemporarySuffix = ".tmp";
-constexpr size_t kTemporaryDigits = 8;
-
-std::string temporaryName(const std::string& name) {
-    static std::mt19937 generator{std::random_device{}()};
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out = "." + name + "-";
-    for (size_t i = 0; i < kTemporaryDigits; ++i) out += kDigits[generator() & 15];
-    return out + kTemporarySuffix;
-}
-
-bool isTemporaryName(const std::string& entry, const std::string& name) {
-    const std::string head = "." + name + "-";
-    const std::string tail = kTemporarySuffix;
-    if (entry.size() != head.size() + kTemporaryDigits + tail.size()) return false;
-    if (entry.compare(0, head.size(), head) != 0) return false;
-    if (entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0) return false;
-    return std::all_of(entry.begin() + long(head.size()), entry.end() - long(tail.size()),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -243,11 +220,6 @@ int Dos::createTemporary(const Place& place, int& fd, std::string& name) const {
 
 // The source's bytes (none when source is -1) with the patches put in, into target.
 int16_t Dos::copyPatched(int source, int target, const std::vector<FilePatch>& patches) const {
-    const auto put = [&](std::vector<uint8_t>& chunk, uint64_t at) {
-        for (const FilePatch& p : patches)
-            for (size_t i = 0; i < p.bytes.size(); ++i)
-                if (p.offset + i >= at && p.offset + i < at + chunk.size()) chunk[size_t(p.offset + i - at)] = p.bytes[i];
-    };
     const auto writeAll = [&](const std::vector<uint8_t>& chunk) -> int16_t {
         size_t done = 0;
         while (done < chunk.size()) {
@@ -270,16 +242,15 @@ int16_t Dos::copyPatched(int source, int target, const std::vector<FilePatch>& p
         if (n < 0) return kDosReadFault;
         if (n == 0) break;
         chunk.resize(size_t(n));
-        put(chunk, at);
+        putPatches(chunk, at, patches);
         if (int16_t e = writeAll(chunk)) return e;
         at += uint64_t(n);
     }
     // Patches beyond the old end: the gap before them is zeros.
-    uint64_t end = at;
-    for (const FilePatch& p : patches) end = std::max(end, p.offset + p.bytes.size());
+    const uint64_t end = patchedLength(at, patches);
     while (at < end) {
         chunk.assign(size_t(std::min<uint64_t>(end - at, kCopyChunk)), 0);
-        put(chunk, at);
+        putPatches(chunk, at, patches);
         if (int16_t e = writeAll(chunk)) return e;
         at += chunk.size();
     }

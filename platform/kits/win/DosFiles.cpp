@@ -11,11 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <system_error>
 #include <utility>
 
 #include "platform/kits/Dos.h"
+#include "platform/kits/SaveParts.h"
 
 namespace platform {
 
@@ -129,29 +129,6 @@ bool entryAttributes(const fs::path& p, DWORD& attributes, DWORD& error) {
 }
 
 bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
-
-// Temporary files of a save are ".NAME-XXXXXXXX.tmp" beside the file NAME, XXXXXXXX eight
-// random hexadecimal digits.
-constexpr const char* kTemporarySuffix = ".tmp";
-constexpr size_t kTemporaryDigits = 8;
-
-std::string temporaryName(const std::string& name) {
-    static std::mt19937 generator{std::random_device{}()};
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out = "." + name + "-";
-    for (size_t i = 0; i < kTemporaryDigits; ++i) out += kDigits[generator() & 15];
-    return out + kTemporarySuffix;
-}
-
-bool isTemporaryName(const std::string& entry, const std::string& name) {
-    const std::string head = "." + name + "-";
-    const std::string tail = kTemporarySuffix;
-    if (entry.size() != head.size() + kTemporaryDigits + tail.size()) return false;
-    if (entry.compare(0, head.size(), head) != 0) return false;
-    if (entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0) return false;
-    return std::all_of(entry.begin() + long(head.size()), entry.end() - long(tail.size()),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
 
 // Removes the temporary files that saves interrupted by a crash left beside name. A save under
 // way holds its temporary file open, so the exclusive open that deletes on close fails on it.
@@ -299,11 +276,6 @@ DWORD writeAll(HANDLE h, const uint8_t* data, size_t size, const std::function<i
 // The source's bytes (none without a source) with the patches put in, into target.
 int16_t copyWithPatches(HANDLE source, HANDLE target, const std::vector<FilePatch>& patches,
                     const std::function<int(const char*)>& fault) {
-    const auto put = [&](std::vector<uint8_t>& chunk, uint64_t at) {
-        for (const FilePatch& p : patches)
-            for (size_t i = 0; i < p.bytes.size(); ++i)
-                if (p.offset + i >= at && p.offset + i < at + chunk.size()) chunk[size_t(p.offset + i - at)] = p.bytes[i];
-    };
     std::vector<uint8_t> chunk;
     uint64_t at = 0;
     while (source != INVALID_HANDLE_VALUE) {
@@ -312,16 +284,15 @@ int16_t copyWithPatches(HANDLE source, HANDLE target, const std::vector<FilePatc
         if (!::ReadFile(source, chunk.data(), DWORD(chunk.size()), &n, nullptr)) return kDosReadFault;
         if (n == 0) break;
         chunk.resize(n);
-        put(chunk, at);
+        putPatches(chunk, at, patches);
         if (DWORD e = writeAll(target, chunk.data(), chunk.size(), fault)) return dosErrorOf(e);
         at += n;
     }
     // Patches beyond the old end: the gap before them is zeros.
-    uint64_t end = at;
-    for (const FilePatch& p : patches) end = std::max(end, p.offset + p.bytes.size());
+    const uint64_t end = patchedLength(at, patches);
     while (at < end) {
         chunk.assign(size_t(std::min<uint64_t>(end - at, kCopyChunk)), 0);
-        put(chunk, at);
+        putPatches(chunk, at, patches);
         if (DWORD e = writeAll(target, chunk.data(), chunk.size(), fault)) return dosErrorOf(e);
         at += chunk.size();
     }

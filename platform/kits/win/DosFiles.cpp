@@ -206,15 +206,15 @@ int16_t Dos::openPlace(std::string_view dosPath, Place& place) const {
 }
 
 // A link at the place's name (a symbolic link or a junction): the place becomes its final
-// target, which must lie inside drive C:. A target that does not exist yet is refused: the
-// system resolves only what exists.
+// target, which must lie inside drive C:. A link to nothing is no file the game can use: the
+// system resolves only a target that exists.
 int16_t Dos::followLink(Place& place) const {
     DWORD attributes = 0, error = 0;
     if (!entryAttributes(place.file(), attributes, error) || !isLink(attributes)) return kDosOk;
     Handle h(::CreateFileW(place.file().c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     fs::path target;
-    if (!h.valid() || !finalPath(h.get(), target)) return kDosOutsideDrive;
+    if (!h.valid() || !finalPath(h.get(), target)) return kDosNotAFile;
     if (!inside(place.root, target)) return kDosOutsideDrive;
     return openPlaceAt(target.parent_path(), target.filename().string(), place);
 }

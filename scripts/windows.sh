@@ -131,6 +131,7 @@ package() {
 }
 
 build() {
+  "$here/scripts/setup.sh"
   local missing
   missing="$(missing_tools)"
   [ -z "$missing" ] || { say "missing: $(echo $missing) (scripts/setup.sh installs them)"; exit 1; }
@@ -143,6 +144,7 @@ build() {
 # The tests under Wine (tests/windows/cases.sh, run by ctest in the Windows build), against the
 # native build's program.
 run_tests() {
+  "$here/scripts/setup.sh"
   local missing
   missing="$(missing_tools wine Xvfb xdotool)"
   if [ -n "$missing" ]; then

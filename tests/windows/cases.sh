@@ -239,6 +239,8 @@ package() {
   for f in space4.exe README.txt LICENSE.txt THIRD-PARTY.txt data/space.fnt data/icons/space4.png; do
     [ -f "$top/$f" ] || fail "the zip has no $f"
   done
+  # The properties Explorer shows, from the version resource (UTF-16 strings).
+  strings -el "$top/space4.exe" | grep -qx 'space4, a space adventure' || fail "no version resource"
   local dll
   for dll in $(x86_64-w64-mingw32-objdump -p "$top/space4.exe" | sed -n 's/^\s*DLL Name: //p'); do
     case "${dll,,}" in

@@ -2,6 +2,7 @@
 # The Windows build, cross-compiled on Debian with mingw-w64 and tested under Wine.
 #   scripts/windows.sh build   the libraries (once), space4.exe and build-windows/space4-VERSION-win64.zip
 #   scripts/windows.sh test    build, then the Windows tests under Wine (headless, and the window on Xvfb)
+#   scripts/windows.sh libraries | package   one step of build alone
 # The libraries the game links (SDL2, libpng, libsoxr) are built from Debian's own source
 # packages with the same compiler, static, into build-windows/prefix, which later runs reuse;
 # zlib is Debian's libz-mingw-w64-dev. The data files are the native build's (build/data, or
@@ -163,5 +164,5 @@ case "${1:-}" in
   test) run_tests ;;
   libraries) libraries ;;
   package) package ;;
-  *) echo "usage: scripts/windows.sh build|test" >&2; exit 2 ;;
+  *) echo "usage: scripts/windows.sh build|test|libraries|package" >&2; exit 2 ;;
 esac

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <csignal>
+
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -86,6 +88,25 @@ void forgetFirstExposure() {
         nullptr);
 }
 
+// A hang-up (the terminal that started the game closed, or the session ended) ends the program
+// as the window's close does, as SDL makes SIGINT and SIGTERM do: SDL's own handler for SIGTERM
+// is run for it, which has the quit event sent at the next pump. Left alone when SIGHUP is
+// ignored (nohup) or taken already, or when SDL handles no signals.
+void endOnHangUp() {
+#if !defined(_WIN32)  // Windows has no hang-up signal
+    static void (*sdlTermHandler)(int) = nullptr;
+    struct sigaction term{}, hangUp{};
+    if (sigaction(SIGTERM, nullptr, &term) != 0 || sigaction(SIGHUP, nullptr, &hangUp) != 0) return;
+    if ((term.sa_flags & SA_SIGINFO) || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;
+    if ((hangUp.sa_flags & SA_SIGINFO) || hangUp.sa_handler != SIG_DFL) return;
+    sdlTermHandler = term.sa_handler;
+    struct sigaction ours{};
+    ours.sa_handler = [](int) { sdlTermHandler(SIGTERM); };
+    sigemptyset(&ours.sa_mask);
+    sigaction(SIGHUP, &ours, nullptr);
+#endif
+}
+
 // What a screenshot shows before the game has shown anything.
 const Frame& blankFrame() {
     static const Frame blank{};
@@ -112,6 +133,7 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     std::unique_ptr<SdlConsole> c(new SdlConsole(options));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
     c->videoUp_ = true;  // from here on, a failure shuts video down again as c goes
+    endOnHangUp();
     if (!showsPictures(SDL_GetCurrentVideoDriver())) return fail("no display");
 
     SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};

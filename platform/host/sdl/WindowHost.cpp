@@ -34,6 +34,7 @@ public:
         // The machine is switched on at launch; the window is made during its first, unseen moments.
         clock_ = std::make_unique<LaunchClock>(launched);
         SdlOptions sdlOptions = windowOptions(options);
+        title_ = sdlOptions.title;
         // Paused, the machine stands still: no time passes for it and the sound device is stopped
         // (in that order, as the audio thread reads the clock).
         sdlOptions.onPause = [this](bool paused) {
@@ -69,6 +70,10 @@ public:
     bool soundCard() const override { return mixer_ != nullptr; }
     Mixer* mixer() override { return mixer_.get(); }
     const ScriptFacts* facts() const override { return replay_ ? &replay_->facts() : nullptr; }
+
+    void recordingFailed(const std::string& why) override {
+        if (window_) window_->setTitle(title_ + " - the recording stopped: " + why);
+    }
 
     int finish(Pc&, const Ending& ending) override {
         audio_.reset();  // before the machine it reads from goes
@@ -107,6 +112,7 @@ private:
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<SdlAudio> audio_;
     SdlConsole* window_ = nullptr;  // owned by console_; null when no window could be opened
+    std::string title_;
     std::unique_ptr<Console> console_;
     std::unique_ptr<ReplayConsole> replayer_;
     Trace trace_;  // the window traces nothing

@@ -172,6 +172,19 @@ uint64_t sizeOf(HANDLE h) {
 
 constexpr size_t kCopyChunk = 64 * 1024;
 
+// The patches' bytes that fall in chunk, which holds the file's bytes from offset at.
+void putPatches(std::vector<uint8_t>& chunk, uint64_t at, const std::vector<FilePatch>& patches) {
+    for (const FilePatch& p : patches)
+        for (size_t i = 0; i < p.bytes.size(); ++i)
+            if (p.offset + i >= at && p.offset + i < at + chunk.size()) chunk[size_t(p.offset + i - at)] = p.bytes[i];
+}
+
+// The length of a file of length end with the patches put in: past the end, the gap is zeros.
+uint64_t patchedLength(uint64_t end, const std::vector<FilePatch>& patches) {
+    for (const FilePatch& p : patches) end = std::max(end, p.offset + p.bytes.size());
+    return end;
+}
+
 }  // namespace
 
 struct Dos::Place {

@@ -380,24 +380,52 @@ int16_t Dos::patchFile(std::string_view dosPath, const std::vector<FilePatch>& p
     return keep();
 }
 
-// The patches written into the file itself: not all or nothing, but all a directory that takes
-// no new file allows. The lock keeps two games from mixing their records.
+// The patches written into the file itself, as DOS wrote them, when the directory takes no new
+// file: in one write of the span from the first patch to the end of the last, so that a game
+// killed meanwhile leaves the old bytes or the new ones; on a failure the old bytes and length
+// are put back. The lock keeps two games from mixing their records, and a file with other names
+// (hard links) is not written, as the write would reach all of them.
 int16_t Dos::patchInPlace(const Place& place, const std::vector<FilePatch>& patches) const {
     Handle file;
-    if (int16_t e = openRegularFile(place.root, place.file(), file, GENERIC_WRITE)) {
+    if (int16_t e = openRegularFile(place.root, place.file(), file, GENERIC_READ | GENERIC_WRITE)) {
         return e == kDosCannotRead ? int16_t(kDosAccessDenied) : e;
     }
     OVERLAPPED whole{};
     ::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
-    for (const FilePatch& p : patches) {
-        LARGE_INTEGER at{};
-        at.QuadPart = LONGLONG(p.offset);
-        if (!::SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN)) return kDosWriteFault;
-        if (DWORD e = writeAll(file.get(), p.bytes.data(), p.bytes.size(), [this](const char* s) { return fault(s); }))
-            return dosErrorOf(e);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file.get(), &info)) return kDosReadFault;
+    if (info.nNumberOfLinks > 1) return kDosManyLinks;
+    if (patches.empty()) return keep();
+    const uint64_t oldLength = sizeOf(file.get());
+    uint64_t begin = patches.front().offset;
+    for (const FilePatch& p : patches) begin = std::min(begin, p.offset);
+    const uint64_t end = patchedLength(begin, patches);
+    const auto seek = [&](uint64_t at) {
+        LARGE_INTEGER to{};
+        to.QuadPart = LONGLONG(at);
+        return ::SetFilePointerEx(file.get(), to, nullptr, FILE_BEGIN) != 0;
+    };
+    // The old bytes of the span, as far as the file reaches.
+    std::vector<uint8_t> old(size_t(begin < oldLength ? std::min(end, oldLength) - begin : 0));
+    DWORD got = 0;
+    if (!old.empty() && (!seek(begin) || !::ReadFile(file.get(), old.data(), DWORD(old.size()), &got, nullptr) ||
+                         got != old.size()))
+        return kDosReadFault;
+    std::vector<uint8_t> span = old;
+    span.resize(size_t(end - begin), 0);
+    putPatches(span, begin, patches);
+    const auto hook = [this](const char* step) { return fault(step); };
+    DWORD error = seek(begin) ? writeAll(file.get(), span.data(), span.size(), hook) : ::GetLastError();
+    if (error == 0) {
+        if (int e = fault("fsync")) error = systemErrorOf(e);
+        else if (!::FlushFileBuffers(file.get())) error = ::GetLastError();
     }
-    if (int e = fault("fsync")) return dosErrorOf(systemErrorOf(e));
-    if (!::FlushFileBuffers(file.get())) return dosErrorOf(::GetLastError());
+    if (error != 0) {
+        if (seek(begin)) writeAll(file.get(), old.data(), old.size(), [](const char*) { return 0; });
+        if (seek(oldLength)) ::SetEndOfFile(file.get());
+        ::FlushFileBuffers(file.get());
+        return dosErrorOf(error);
+    }
     return keep();
 }
 

@@ -218,6 +218,20 @@ window() {
   done
   grep -q "screenshot saved as C:\\\\users\\\\$user_name\\\\Pictures\\\\space4-" window.err \
     || fail "standard error does not name the screenshot: $(cat window.err)"
+  # F11 fills the screen, Alt+Enter gives the window back.
+  expect_geometry() {  # KEY WxH: the key pressed once, then the window watched until it is WxH
+    local size="" until=$((SECONDS + 60))
+    id="$(timeout 10 xdotool search --name '^space4' 2>/dev/null | head -n1 || true)"
+    timeout 10 xdotool windowfocus "$id" key "$1"
+    while [ "$size" != "$2" ]; do
+      [ $SECONDS -lt $until ] || fail "after $1 the window is $size, not $2"
+      sleep 0.2
+      id="$(timeout 10 xdotool search --name '^space4' 2>/dev/null | head -n1 || true)"
+      size="$(timeout 10 xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/^ *Geometry: //p')"
+    done
+  }
+  expect_geometry F11 1024x768
+  expect_geometry alt+Return 640x480
   kill $game; wait $game 2>/dev/null || true
   [ -f "$settings" ] || fail "no settings file in the profile"
   # A setting that cannot be taken: the window refuses to start, naming the file.

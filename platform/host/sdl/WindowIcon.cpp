@@ -12,8 +12,8 @@ namespace platform {
 bool setWindowIcon(SDL_Window* window, const std::filesystem::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    // Read whole first: libpng reads from memory until the end, and the file's name may be one
-    // that only a wide open reaches.
+    // Read through a stream, which opens any name the system gives (on Windows a UTF-16 one, which
+    // libpng's own open by narrow name would miss); libpng then reads the picture from memory.
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return false;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/BuildConfig.h"
+#include "platform/host/FileNames.h"
 #include "platform/host/KeyScript.h"
 #include "platform/host/Recorder.h"
 #include "platform/host/speech/Narration.h"
@@ -110,7 +111,7 @@ platform::Ending play(platform::Pc& pc, const Options& options, Host& host, plat
         ending.status = 1;
     }
     if (!options.state.empty()) {
-        std::ofstream out(options.state, std::ios::binary);
+        std::ofstream out(platform::pathFromUtf8(options.state), std::ios::binary);
         out << space4::dumpState(game.state);
         out.close();  // a full disk shows only when the buffer goes out
         if (!out) {

@@ -15,6 +15,8 @@ packages=(
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers' runtime, for the fuzz targets
   dpkg-dev debhelper lintian desktop-file-utils appstream man-db   # the Debian package and its checks
   emscripten nodejs chromium   # the browser build and its tests (npm comes with nodejs)
+  mingw-w64 libz-mingw-w64-dev zip unzip   # the Windows build (scripts/windows.sh) and its zip
+  wine wine64       # the Windows build's tests
 )
 
 missing=()

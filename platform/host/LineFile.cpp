@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/FileNames.h"
+
 namespace platform {
 
 bool LineFile::open(const std::string& path, std::string* error) {
@@ -11,7 +13,8 @@ bool LineFile::open(const std::string& path, std::string* error) {
         file_ = stdout;
         return true;
     }
-    file_ = std::fopen(path.c_str(), "w");
+    // Binary, so that a line ends in \n on every system, as the tests compare them.
+    file_ = openFile(pathFromUtf8(path), "wb");
     if (!file_) {
         if (error) *error = std::strerror(errno);
         return false;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/host/FileNames.h"
 #include "platform/host/Options.h"
 #include "platform/host/ShownText.h"
 
@@ -28,14 +29,14 @@ constexpr std::array kSettingTable = {
             .store = [](Options& o, const SettingValue& v, Origin from) {
                 // The folder named on the command line is tried alone; the config file's is one
                 // place among those looked at.
-                (from == Origin::CommandLine ? o.dataDir : o.configuredDataDir) = v.text;
+                (from == Origin::CommandLine ? o.dataDir : o.configuredDataDir) = pathFromUtf8(v.text);
             }},
     Setting{.name = "drive-c", .kind = K::Folder, .valueName = "DIR",
             .help = "folder that stands for drive C:, where the saved game lives (default: "
                     "$XDG_DATA_HOME/space4/drive_c or ~/.local/share/space4/drive_c)",
             .section = S::Game, .inConfigFile = true,
             .shownDefault = "`$XDG_DATA_HOME/space4/drive_c`",
-            .store = [](Options& o, const SettingValue& v, Origin) { o.driveC = v.text; }},
+            .store = [](Options& o, const SettingValue& v, Origin) { o.driveC = pathFromUtf8(v.text); }},
     Setting{.name = "config", .kind = K::File, .valueName = "FILE",
             .help = "read the settings from FILE (the window's own: ~/.config/space4/space4.ini; headless: none)",
             .section = S::Game,

@@ -40,6 +40,19 @@ export async function waitForScriptDone(page, timeout = 60_000) {
   await page.waitForFunction(() => document.title.endsWith(' script done'), { timeout });
 }
 
+// Opens url with keys typed first on the page's kept drive C:, as a player typing them would (a
+// script from the address plays on a drive of its own). The script is handed in by code running
+// in the page, which a link cannot do.
+export async function runOnKeptDrive(page, url, keys) {
+  const { identifier } = await page.evaluateOnNewDocument((k) => { window.space4Keys = k; }, keys);
+  try {
+    await page.goto(url);
+    await waitForScriptDone(page);
+  } finally {
+    await page.removeScriptToEvaluateOnNewDocument(identifier);
+  }
+}
+
 // The canvas's 640x480 RGBA bytes.
 export async function canvasPixels(page) {
   const bytes = await page.evaluate(() => {

@@ -63,6 +63,7 @@ test('a hidden tab holds the game only when the player asked for it', async () =
     await new Promise((r) => setTimeout(r, 500));
     assert.equal(await state(), 'running');
 
+    await page.click('#settings-button');
     await page.click('#pause');
     await page.waitForFunction(() => space4Page.audio.context.state === 'suspended', { timeout: 5000 });
     await setHidden(false);

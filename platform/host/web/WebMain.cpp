@@ -58,7 +58,7 @@ int main() {
     // A page without keys= has no script; keys= with nothing after it is an empty one, used up
     // the first time the game reads the keyboard.
     std::optional<platform::KeyScript> script;
-    if (auto keys = platform::page::parameter("keys")) {
+    if (auto keys = platform::page::keyScript()) {
         platform::ScriptError scriptError;
         script = platform::KeyScript::read(*keys, &scriptError);
         if (!script) {

@@ -25,7 +25,7 @@
 
   if (bare) document.body.classList.add('bare');
   const touch = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
-  if (touch) document.body.classList.add('touch');
+  if (touch) document.body.classList.add('touch-screen');
 
   // The picture is drawn through an OffscreenCanvas where there is one, even on this thread:
   // its frames go straight to the compositor, without the page's own paint for each change

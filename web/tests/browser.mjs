@@ -13,16 +13,19 @@ export const nativeProgram = process.env.SPACE4_NATIVE;
 const chromium = process.env.SPACE4_CHROMIUM || '/usr/bin/chromium';
 
 // isolated: false serves the page without the cross-origin isolation headers, as a plain server would.
-export async function openBrowser({ isolated = true } = {}) {
+// args: more of Chromium's switches; userDataDir: a profile of the test's own.
+export async function openBrowser({ isolated = true, args = [], userDataDir } = {}) {
   const { stop, port } = await startServer(site, 0, 10, isolated);
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: 'new',
+    userDataDir,
     // Root needs --no-sandbox; the audio output needs no device to run.
-    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--mute-audio'],
+    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--mute-audio', ...args],
   });
   return {
     browser,
+    stopServer: stop,
     url: (query) => `http://127.0.0.1:${port}/space4.html${query ? '?' + query : ''}`,
     async close() {
       await browser.close();
@@ -50,6 +53,27 @@ export async function runOnKeptDrive(page, url, keys) {
     await waitForScriptDone(page);
   } finally {
     await page.removeScriptToEvaluateOnNewDocument(identifier);
+  }
+}
+
+// Whether the canvas shows anything but black (the title has come, say).
+export async function waitForPicture(page, timeout = 30_000) {
+  await page.waitForFunction(() => {
+    if (!window.space4Page) return false;
+    const d = space4Page.pixels();
+    for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
+    return false;
+  }, { timeout });
+}
+
+// Waits until the canvas shows expected, pixel for pixel.
+export async function waitForFrame(page, expected, timeout = 20_000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const result = compareFrames(await canvasPixels(page), expected);
+    if (result.differing === 0) return;
+    if (Date.now() > deadline) throw new Error('the canvas never showed the frame: ' + JSON.stringify(result));
+    await new Promise((r) => setTimeout(r, 100));
   }
 }
 

@@ -13,9 +13,14 @@ export const nativeProgram = process.env.SPACE4_NATIVE;
 const chromium = process.env.SPACE4_CHROMIUM || '/usr/bin/chromium';
 
 // isolated: false serves the page without the cross-origin isolation headers, as a plain server would.
-// args: more of Chromium's switches; userDataDir: a profile of the test's own.
-export async function openBrowser({ isolated = true, args = [], userDataDir } = {}) {
-  const { stop, port } = await startServer(site, 0, 10, isolated);
+// args: more of Chromium's switches; userDataDir: a profile of the test's own; remote: the page
+// reached by a name that is not the loopback's, over plain HTTP, as from another machine (no
+// secure context).
+const kRemoteName = 'space4.remote.test';
+export async function openBrowser({ isolated = true, args = [], userDataDir, remote = false } = {}) {
+  const { stop, port } = await startServer(site, 0, 10, isolated, { hosts: remote ? [kRemoteName] : [] });
+  if (remote) args = [...args, `--host-resolver-rules=MAP ${kRemoteName} 127.0.0.1`];
+  const host = remote ? kRemoteName : '127.0.0.1';
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: 'new',
@@ -26,7 +31,7 @@ export async function openBrowser({ isolated = true, args = [], userDataDir } = 
   return {
     browser,
     stopServer: stop,
-    url: (query) => `http://127.0.0.1:${port}/space4.html${query ? '?' + query : ''}`,
+    url: (query) => `http://${host}:${port}/space4.html${query ? '?' + query : ''}`,
     async close() {
       await browser.close();
       stop();

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the game (debian/ holds its recipe) into build/package/ (or
-# $SPACE4_BUILD_DIR-package) and checks it with lintian.
+# Builds the Debian source and binary packages of the game (debian/ holds their recipe) into
+# build/package/ (or $SPACE4_BUILD_DIR-package) and checks both with lintian, pedantic: any tag
+# that debian/ does not override with a written reason fails the build.
 #
 #   scripts/package.sh            the .deb's path is the last line printed
-#   scripts/package.sh --check    and then unpack it into a scratch root, play its program
-#                                 headless through the introduction and a save, and validate
-#                                 its desktop entry, metainfo and manual page
+#   scripts/package.sh --check    and then unpack it into a scratch root, run the package's own
+#                                 test (debian/tests/play-headless: the introduction and a save)
+#                                 against the unpacked program, and validate its desktop entry,
+#                                 metainfo and manual page
+#
+# SPACE4_AUTOPKGTEST=1 with --check also runs debian/tests under autopkgtest with the null
+# virtualisation server, which installs the package on this machine (as root) and removes it after.
 #
 # The package is built from a copy of the source tree (the tracked files and the new ones that
 # git does not ignore), since dpkg-buildpackage writes its results beside its source folder.
@@ -55,37 +60,34 @@ if [ "$check" = 1 ] && [ "${SPACE4_DATA_READY:-0}" = 1 ] && [ -f "$main_data/spa
 fi
 echo "package: building (log: $out/build.log)" >&2
 if ! (cd "$out/space4" && env "${reuse[@]}" DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
-        dpkg-buildpackage -b -us -uc) >"$out/build.log" 2>&1; then
+        dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1; then
   tail -30 "$out/build.log" >&2
   echo "package: dpkg-buildpackage failed" >&2
   exit 1
 fi
 deb="$(ls "$out"/space4_*.deb)"
 
-# lintian: any error fails; warnings are shown.
-lintian --info --display-level '>=warning' "$deb" | tee "$out/lintian.txt" >&2 || true
-if grep -q '^E:' "$out/lintian.txt"; then
-  echo "package: lintian reports errors" >&2
+changes="$(ls "$out"/space4_*.changes)"
+
+# lintian, pedantic, on the source and the binary package: every tag it shows (errors, warnings,
+# informational, pedantic and experimental ones) fails, unless debian/ overrides it with a reason.
+lintian --pedantic --display-info --display-experimental --color never "$changes" \
+  >"$out/lintian.txt" 2>&1 || true
+if grep -Eq '^[EWIPX]: ' "$out/lintian.txt"; then
+  cat "$out/lintian.txt" >&2
+  echo "package: lintian shows tags that debian/ gives no reason for" >&2
   exit 1
 fi
-
 if [ "$check" = 1 ]; then
   root="$out/root"
   dpkg-deb -x "$deb" "$root"
-  # The unpacked program, away from any installed copy: its data must be found from its own
-  # folder, and nothing else may stand in for it.
+  # The package's own test, on the unpacked program, away from any installed copy: its data
+  # must be found from its own folder, and nothing else may stand in for it.
   run="$out/run"
   mkdir -p "$run"
-  if ! (cd "$run" && XDG_DATA_DIRS="$run/none" HOME="$run" \
-          "$root/usr/games/space4" --headless --nosound --seed 3 --drive-c "$run/c" \
-          --keys '<space*4> 2 y <space> <esc> y' --trace "$run/trace") >"$run/out" 2>&1; then
-    cat "$run/out" >&2
-    echo "package: the unpacked program failed" >&2
-    exit 1
-  fi
-  save="$run/c/vellicor/kestrium/save.gam"
-  if ! grep -q '"GAME SAVED\.' "$run/trace" || [ "$(stat -c %s "$save" 2>/dev/null)" != 1538 ]; then
-    echo "package: the unpacked program did not save the game (trace: $run/trace)" >&2
+  if ! SPACE4_PROGRAM="$root/usr/games/space4" AUTOPKGTEST_TMP="$run" \
+         sh "$here/debian/tests/play-headless" >&2; then
+    echo "package: the unpacked program failed its test" >&2
     exit 1
   fi
   desktop-file-validate "$root"/usr/share/applications/*.desktop
@@ -96,6 +98,10 @@ if [ "$check" = 1 ]; then
     echo "$warnings" >&2
     echo "package: the manual page has warnings" >&2
     exit 1
+  fi
+  if [ "${SPACE4_AUTOPKGTEST:-0}" = 1 ]; then
+    autopkgtest --output-dir "$out/autopkgtest" "$deb" "$out/space4" -- null >&2
+    dpkg --purge space4 >/dev/null
   fi
   echo "package: the unpacked program played and saved; desktop entry, metainfo and manual page valid" >&2
 fi

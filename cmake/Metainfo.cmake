@@ -1,0 +1,41 @@
+# The AppStream metainfo, made from its template: the project's web address, kept here alone,
+# and one <release> for each entry of debian/changelog, newest first, as AppStream wants them.
+
+set(SPACE4_HOMEPAGE "https://github.com/space4/space4" CACHE STRING
+    "The project's home on the web; the metainfo's links and screenshots are made from it")
+set(SPACE4_PICTURES_URL "${SPACE4_HOMEPAGE}/raw/main/docs/images")
+
+function(space4_releases_from_changelog changelog out_var)
+  file(STRINGS "${changelog}" lines)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(releases "")
+  set(version "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^space4 \\(([^)]+)\\) ")
+      set(version "${CMAKE_MATCH_1}")
+    elseif(version AND line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+      set(day "${CMAKE_MATCH_1}")
+      set(year "${CMAKE_MATCH_3}")
+      list(FIND months "${CMAKE_MATCH_2}" month)
+      math(EXPR month "${month} + 1")
+      if(month LESS 10)
+        set(month "0${month}")
+      endif()
+      string(LENGTH "${day}" day_digits)
+      if(day_digits EQUAL 1)
+        set(day "0${day}")
+      endif()
+      string(APPEND releases "    <release version=\"${version}\" date=\"${year}-${month}-${day}\"/>\n")
+      set(version "")
+    endif()
+  endforeach()
+  if(releases STREQUAL "")
+    message(FATAL_ERROR "${changelog}: no release found")
+  endif()
+  set(${out_var} "${releases}" PARENT_SCOPE)
+endfunction()
+
+space4_releases_from_changelog("${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog" SPACE4_RELEASES)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog")
+configure_file(docs/io.github.space4.space4.metainfo.xml.in
+               "${CMAKE_BINARY_DIR}/io.github.space4.space4.metainfo.xml" @ONLY)

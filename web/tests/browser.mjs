@@ -17,8 +17,9 @@ const chromium = process.env.SPACE4_CHROMIUM || '/usr/bin/chromium';
 // reached by a name that is not the loopback's, over plain HTTP, as from another machine (no
 // secure context).
 const kRemoteName = 'space4.remote.test';
-export async function openBrowser({ isolated = true, args = [], userDataDir, remote = false } = {}) {
-  const { stop, port } = await startServer(site, 0, 10, isolated, { hosts: remote ? [kRemoteName] : [] });
+// folder: another site than the built one.
+export async function openBrowser({ isolated = true, args = [], userDataDir, remote = false, folder = site } = {}) {
+  const { stop, port } = await startServer(folder, 0, 10, isolated, { hosts: remote ? [kRemoteName] : [] });
   if (remote) args = [...args, `--host-resolver-rules=MAP ${kRemoteName} 127.0.0.1`];
   const host = remote ? kRemoteName : '127.0.0.1';
   const browser = await puppeteer.launch({
@@ -30,6 +31,7 @@ export async function openBrowser({ isolated = true, args = [], userDataDir, rem
   });
   return {
     browser,
+    port,
     stopServer: stop,
     url: (query) => `http://${host}:${port}/space4.html${query ? '?' + query : ''}`,
     async close() {

@@ -107,6 +107,8 @@ test('the settings are the desktop\'s and outlive a reload', async () => {
     await page.setViewport({ width: 1400, height: 1100 });
     await page.goto(url());
     await waitForPicture(page);
+    // The download's bar, full, and gone once the game runs.
+    assert.deepEqual(await page.$eval('#progress', (e) => [e.value, getComputedStyle(e).display]), [1, 'none']);
     const look = () => page.evaluate(() => ({
       width: document.getElementById('screen').style.width,
       rendering: getComputedStyle(document.getElementById('screen')).imageRendering,

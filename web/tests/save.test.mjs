@@ -68,21 +68,49 @@ test('a page that never saved finds no game', async () => {
   });
 });
 
-// Chromium holds to the quota an origin's storage had when the page first opened it, so the quota
-// is set before the page first opens its drive: no save fits.
-test('a save the browser has no room for fails as on a full disk, and nothing of it is kept', async () => {
-  const full = headlessScreenshotOnAFullDisk(seed, saveKeys);
-  assert.notEqual(compareFrames(full, headlessScreenshot(seed, saveKeys)).differing, 0,
+// Chromium takes an origin's quota when it opens the origin's storage, which it keeps open for a
+// moment after the last page lets go of it: a new quota holds once a write made afresh fails.
+async function untilQuotaHolds(page, origin) {
+  for (;;) {
+    await page.goto('about:blank');
+    await new Promise((r) => setTimeout(r, 500));
+    await page.goto(origin + '/no-such-page');
+    const outcome = await page.evaluate(() => new Promise((resolve) => {
+      const request = indexedDB.open('quota-probe', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('s');
+      request.onsuccess = () => {
+        const tx = request.result.transaction(['s'], 'readwrite');
+        tx.objectStore('s').put(new Uint8Array(4096), Math.random());
+        tx.oncomplete = () => { request.result.close(); resolve('written'); };
+        tx.onabort = () => { request.result.close(); resolve(tx.error && tx.error.name); };
+      };
+      request.onerror = () => resolve(request.error && request.error.name);
+    }));
+    if (outcome === 'QuotaExceededError') return;
+  }
+}
+
+test('a save the browser has no room for fails as on a full disk, and the old game is kept', async () => {
+  const full = headlessScreenshotOnAFullDisk(seed, otherSaveKeys);
+  assert.notEqual(compareFrames(full, headlessScreenshot(seed, otherSaveKeys)).differing, 0,
                   'the failure must show on the screen');
-  await withFreshContext(async (page) => {
+  const own = await openBrowser();  // an origin of its own, in a profile kept on disk
+  try {
+    const page = await own.browser.newPage();
+    const url = own.url(new URLSearchParams({ seed: String(seed), bare: '1' }).toString());
+    const origin = new URL(url).origin;
+    await runOnKeptDrive(page, url, saveKeys);
+    await page.waitForFunction(() => space4Page.persisted > 0, { timeout: 5000 });
     const cdp = await page.target().createCDPSession();
-    await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(keptUrl()).origin, quotaSize: 1000 });
-    await runOnKeptDrive(page, keptUrl(), saveKeys);  // ends only once the save has ended
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1000 });  // below what it holds
+    await untilQuotaHolds(page, origin);
+    await runOnKeptDrive(page, url, otherSaveKeys);  // ends only once the save has ended
     assertShows(await canvasPixels(page), full, 'the save on a full storage');
-    // The drive went back to what the storage holds: no game.
-    await runOnKeptDrive(page, keptUrl(), loadKeys);
-    assertShows(await canvasPixels(page), headlessScreenshot(seed, loadKeys), 'a load after the failed save');
-  });
+    await runOnKeptDrive(page, url, loadKeys);
+    assertShows(await canvasPixels(page), loaded, 'the old game after the failed save');
+  } finally {
+    await own.close();
+  }
 });
 
 test('a key script from the address plays on a drive of its own, after ? or #', async () => {

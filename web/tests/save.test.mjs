@@ -4,7 +4,7 @@
 // touches it.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { canvasPixels, compareFrames, headlessScreenshot, headlessScreenshotOnAFullDisk, openBrowser, runOnKeptDrive,
@@ -126,5 +126,31 @@ test('a key script from the address plays on a drive of its own, after ? or #', 
     }
     await runOnKeptDrive(page, keptUrl(), loadKeys);
     assertShows(await canvasPixels(page), loaded, 'the player\'s game after the scripts');
+  });
+});
+
+// Earlier builds of the page kept drive C: through the compiler's IDBFS: a game saved by one is
+// found by this build.
+test('a game an earlier build of the page saved is loaded', async () => {
+  const bytes = [...readFileSync(join(driveC, 'vellicor', 'kestrium', 'save.gam'))];
+  await withFreshContext(async (page) => {
+    await page.goto(new URL(keptUrl()).origin + '/no-such-page');
+    await page.evaluate((bytes) => new Promise((resolve, reject) => {
+      const request = indexedDB.open('/drive_c', 21);
+      request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      request.onsuccess = () => {
+        const tx = request.result.transaction(['FILE_DATA'], 'readwrite');
+        const store = tx.objectStore('FILE_DATA');
+        const timestamp = new Date(2024, 0, 1);
+        store.put({ timestamp, mode: 0o40777 }, '/drive_c/vellicor');
+        store.put({ timestamp, mode: 0o40777 }, '/drive_c/vellicor/kestrium');
+        store.put({ timestamp, mode: 0o100666, contents: Uint8Array.from(bytes) }, '/drive_c/vellicor/kestrium/save.gam');
+        tx.oncomplete = () => { request.result.close(); resolve(); };
+        tx.onabort = () => reject(tx.error);
+      };
+      request.onerror = () => reject(request.error);
+    }), bytes);
+    await runOnKeptDrive(page, keptUrl(), loadKeys);
+    assertShows(await canvasPixels(page), loaded, 'the earlier build\'s game');
   });
 });

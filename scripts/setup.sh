@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev
-  libsoxr-dev libcli11-dev libx11-dev   # the resampler, the options, fullscreen without a window manager
+  libsoxr-dev libx11-dev   # the resampler, fullscreen without a window manager
   xvfb xdotool       # the window's own tests
   libgtest-dev libgmock-dev libbenchmark-dev
   libadplug-dev     # published OPL emulators: the reference our FM chip is tested against

@@ -66,7 +66,8 @@ void drawSparks(Canvas& canvas, Random& random, float cx, float cy, int count, f
     for (int i = 0; i < count; ++i) {
         const float a = random.real() * 2 * kPi, d = reach * (0.3f + 0.9f * random.real());
         const float length = 4 + 14 * random.real();
-        const Vec3 colour = fireColour(0.65f + 0.35f * random.real() * heat) * (0.25f + 0.5f * random.real());
+        const float hue = random.real(), dim = random.real();
+        const Vec3 colour = fireColour(0.65f + 0.35f * hue * heat) * (0.25f + 0.5f * dim);
         for (int k = 0; k < 12; ++k) {
             const float t = k / 11.0f, at = d - length * t;
             canvas.add(static_cast<int>(cx + std::cos(a) * at), static_cast<int>(cy + std::sin(a) * at), colour * (1 - t));
@@ -80,7 +81,8 @@ void drawShards(Canvas& canvas, Random& random, float cx, float cy, int count, f
     for (int i = 0; i < count; ++i) {
         const float a = random.real() * 2 * kPi, d = near + (far - near) * random.real();
         const float sx = cx + std::cos(a) * d, sy = cy + std::sin(a) * d;
-        const float size = 3 + 9 * random.real() * random.real();
+        const float size0 = random.real(), size1 = random.real();
+        const float size = 3 + 9 * size0 * size1;
         std::vector<sdf::V2> shape;
         const int corners = 3 + random.below(3);
         const float spin = random.real() * 6.28f;
@@ -104,6 +106,15 @@ void drawShards(Canvas& canvas, Random& random, float cx, float cy, int count, f
             }
     }
 }
+
+// The fireball's radius in each frame, in pixels.
+constexpr float kFireballRadius[2] = {78, 106};
+
+// The second frame's shock ring: half-axes and slant, and how far its glow shows beyond them.
+struct ShockRing {
+    float rx, ry, tilt, glow;
+};
+constexpr ShockRing kRing = {138, 54, -0.3f, 8};
 
 // A thin ring of shocked gas round the blast, seen at a slant.
 void drawShockRing(Canvas& canvas, float cx, float cy, float rx, float ry, float tilt, uint32_t seed) {
@@ -132,19 +143,26 @@ ViewDrawing makeExplosion(int frame) {
     const float cx = kViewWidth / 2.0f + 4, cy = kViewHeight / 2.0f - 6;
     if (frame == 1) {
         addGlow(canvas, cx, cy, 40, rgb(255, 170, 90) * 0.3f, 1.4f);
-        drawFireball(canvas, {cx, cy, 78, 1.0f, 0.35f, 1.5f, 71});
+        drawFireball(canvas, {cx, cy, kFireballRadius[0], 1.0f, 0.35f, 1.5f, 71});
         drawSparks(canvas, random, cx, cy, 160, 150, 1.0f);
         drawShards(canvas, random, cx, cy, 22, 55, 120);
         addSpikes(canvas, cx, cy, 30, rgb(255, 230, 180) * 0.25f, 0.35f);
         addGlow(canvas, cx, cy, 14, rgb(255, 250, 235) * 3.0f, 1.6f);
     } else {
         addGlow(canvas, cx, cy, 70, rgb(255, 120, 50) * 0.12f, 1.4f);
-        drawShockRing(canvas, cx, cy, 165, 62, -0.3f, 93);
-        drawFireball(canvas, {cx, cy, 125, 0.62f, 0.9f, 1.35f, 72});
+        drawShockRing(canvas, cx, cy, kRing.rx, kRing.ry, kRing.tilt, 93);
+        drawFireball(canvas, {cx, cy, kFireballRadius[1], 0.62f, 0.9f, 1.35f, 72});
         drawSparks(canvas, random, cx, cy, 220, 175, 0.6f);
         drawShards(canvas, random, cx, cy, 30, 110, 190);
     }
-    return finishViewPicture(canvas, 1.0f, 0.45f, 0.55f);
+    ViewDrawing drawing = finishViewPicture(canvas, 1.0f, 0.45f);
+    // The blast is the fireball, to its ragged edge, and the shock ring with its glow; the
+    // sparks and shards fly out of the frame.
+    const float reach = kFireballRadius[frame - 1] * 1.05f;
+    Box blast = ellipseBox(cx, cy, reach, reach);
+    if (frame != 1) blast.include(ellipseBox(cx, cy, kRing.rx, kRing.ry, kRing.tilt, kRing.glow));
+    drawing.subject = blast;
+    return drawing;
 }
 
 }  // namespace art

@@ -105,4 +105,17 @@ void drawPlanet(Canvas& canvas, const PlanetStyle& s) {
     });
 }
 
+Box planetBox(const PlanetStyle& s) {
+    const float globe = s.radius * (1 + s.atmosphereHeight * 4);
+    Box box = ellipseBox(s.cx, s.cy, globe, globe);
+    if (s.rings) {
+        // A circle seen along z spans r * sqrt(1 - n.x^2) across and r * sqrt(1 - n.y^2) down,
+        // n being its plane's unit normal.
+        const Vec3 n = normalize(s.ringNormal);
+        const float r = s.radius * s.ringOuter;
+        box.include(ellipseBox(s.cx, s.cy, r * std::sqrt(1 - n.x * n.x), r * std::sqrt(1 - n.y * n.y)));
+    }
+    return box;
+}
+
 }  // namespace art

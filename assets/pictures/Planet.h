@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Canvas.h"
+#include "ViewScene.h"
 
 namespace art {
 
@@ -34,5 +35,7 @@ struct PlanetStyle {
 };
 
 void drawPlanet(Canvas& canvas, const PlanetStyle& style);
+// Where the world shows, with the glow of its air and the whole of its rings.
+Box planetBox(const PlanetStyle& style);
 
 }  // namespace art

@@ -121,7 +121,7 @@ ViewDrawing makeDesertPlanet() {
     world.atmosphere = rgb(230, 150, 90) * 0.35f;
     world.atmosphereHeight = 0.03f;
     drawPlanet(canvas, world);
-    return finishViewPicture(canvas, 1.0f, 0.25f, 0.55f);
+    return finishViewPicture(canvas, 1.0f, 0.25f);
 }
 
 ViewDrawing makeRingedPlanet() {
@@ -129,7 +129,8 @@ ViewDrawing makeRingedPlanet() {
     backdrop.starSeed = 6002;
     Canvas canvas = drawBackdrop(backdrop);
     PlanetStyle world;
-    world.cx = kViewWidth / 2.0f, world.cy = 162, world.radius = 92;
+    // Small enough that the rings, 2.25 radii out, stand inside the window.
+    world.cx = kViewWidth / 2.0f, world.cy = 162, world.radius = 68;
     world.spin = rotateX(-0.35f) * rotateZ(-0.3f);
     world.sun = {0.85f, 0.3f, 0.35f};
     world.sunColour = rgb(255, 250, 240) * 1.5f;
@@ -142,7 +143,9 @@ ViewDrawing makeRingedPlanet() {
     world.ringOuter = 2.25f;
     world.ringLook = ringBands;
     drawPlanet(canvas, world);
-    return finishViewPicture(canvas, 1.0f, 0.25f, 0.55f);
+    ViewDrawing drawing = finishViewPicture(canvas, 1.0f, 0.25f);
+    drawing.subject = planetBox(world);
+    return drawing;
 }
 
 }  // namespace art

@@ -13,7 +13,7 @@ struct Point {
 };
 
 // Channel weights for colour distance: the eye is keenest for green, least for blue.
-constexpr float kWr = 3, kWg = 4, kWb = 2;
+constexpr float kWr = 1, kWg = 1, kWb = 1;
 
 float distance2(float r0, float g0, float b0, float r1, float g1, float b1) {
     const float dr = r0 - r1, dg = g0 - g1, db = b0 - b1;
@@ -46,6 +46,9 @@ void measure(Box& box) {
 }
 
 float channel(const Point& p, int axis) { return axis == 0 ? p.r : axis == 1 ? p.g : p.b; }
+
+// Rounds of k-means after the median cut: enough for a palette of 200 colours to settle.
+constexpr int kSettleRounds = 30;
 
 // Median cut by spread, then a few rounds of k-means to settle the colours.
 std::vector<Colour6> choosePalette(const std::vector<Point>& points, int count) {
@@ -94,7 +97,7 @@ std::vector<Colour6> choosePalette(const std::vector<Point>& points, int count) 
         }
         centre.push_back({c[0] / s, c[1] / s, c[2] / s});
     }
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < kSettleRounds; ++round) {
         std::vector<std::array<float, 4>> acc(centre.size(), {0, 0, 0, 0});
         for (const Point& p : points) {
             size_t best = 0;
@@ -126,16 +129,17 @@ uint8_t toSix(float displayValue) {
 // Colours in display units, packed as r << 12 | g << 6 | b, with their weights.
 using Histogram = std::map<uint32_t, float>;
 
-// Rare colours (a star, an engine) count for a little more than their share, so they keep an
-// entry of their own.
-Histogram histogramOf(const Canvas& display, const std::vector<int16_t>* forced) {
+// Each colour weighs as its pixel count to the power `exponent`: below 1, rare colours (a star,
+// an engine) count for a little more than their share, so they keep an entry of their own.
+Histogram histogramOf(const Canvas& display, const std::vector<int16_t>* forced, float exponent = 0.7f) {
     Histogram histogram;
     for (size_t i = 0; i < display.pixels.size(); ++i) {
         if (forced && (*forced)[i] >= 0) continue;
         const Vec3 c = display.pixels[i];
         histogram[(toSix(c.x) << 12) | (toSix(c.y) << 6) | toSix(c.z)] += 1;
     }
-    for (auto& [key, weight] : histogram) weight = std::pow(weight, 0.7f);
+    if (exponent != 1.0f)
+        for (auto& [key, weight] : histogram) weight = std::pow(weight, exponent);
     return histogram;
 }
 
@@ -147,29 +151,64 @@ std::vector<Point> pointsOf(const Histogram& histogram) {
     return points;
 }
 
+// Where a pixel's error goes, ahead along its row and on the rows below.
+struct Diffusion {
+    int ahead, down;
+    float share;
+};
+#ifdef KERNEL_JJN
+// Jarvis, Judice and Ninke: the error spread over twelve neighbours, which breaks the regular
+// patterns (checkerboards between two colours) that a four-neighbour kernel makes in a flat area.
+constexpr Diffusion kDiffusionTable[] = {
+    {1, 0, 7 / 48.0f},  {2, 0, 5 / 48.0f},  {-2, 1, 3 / 48.0f}, {-1, 1, 5 / 48.0f}, {0, 1, 7 / 48.0f},
+    {1, 1, 5 / 48.0f},  {2, 1, 3 / 48.0f},  {-2, 2, 1 / 48.0f}, {-1, 2, 3 / 48.0f}, {0, 2, 5 / 48.0f},
+    {1, 2, 3 / 48.0f},  {2, 2, 1 / 48.0f}};
+#else
+constexpr Diffusion kDiffusionTable[] = {{1, 0, 7 / 16.0f}, {-1, 1, 3 / 16.0f}, {0, 1, 5 / 16.0f}, {1, 1, 1 / 16.0f}};
+#endif
+
 }  // namespace
+
+float blurredError(const Canvas& display, const Indexed& picture, float sigma) {
+    Canvas want(display.width, display.height), got(display.width, display.height);
+    for (size_t i = 0; i < display.pixels.size(); ++i) {
+        want.pixels[i] = display.pixels[i] * 63.0f;
+        const uint8_t* c = &picture.palette[3 * picture.pixels[i]];
+        got.pixels[i] = Vec3(c[0] >> 2, c[1] >> 2, c[2] >> 2);
+    }
+    gaussianBlur(want, sigma);
+    gaussianBlur(got, sigma);
+    double sum = 0;
+    for (size_t i = 0; i < want.pixels.size(); ++i) {
+        const Vec3 d = got.pixels[i] - want.pixels[i];
+        sum += double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z;
+    }
+    return static_cast<float>(std::sqrt(sum / (3.0 * double(want.pixels.size()))));
+}
 
 uint8_t storedComponent(uint8_t sixBit) {
     const uint8_t c = sixBit & 0x3F;
     return static_cast<uint8_t>((c << 2) | (c >> 4));
 }
 
-PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>& displays) {
+PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>& displays,
+                       const std::vector<float>& shares) {
     std::vector<int> freeEntries;
     for (int i = 0; i < 256; ++i)
         if (plan.free[i]) freeEntries.push_back(i);
-    Histogram histogram;
-    for (const Canvas* display : displays) {
-        const Histogram own = histogramOf(*display, nullptr);
-        if (own.empty()) continue;
+    // Each picture's colours by their pixel counts, so that the table serves the pixels as they
+    // are seen: the wide smooth stretches of a gradient or a glow, where a step shows, weigh as
+    // much as they cover.
+    Histogram joint;
+    for (size_t p = 0; p < displays.size(); ++p) {
+        const Histogram own = histogramOf(*displays[p], nullptr, 1.0f);
         float total = 0;
         for (const auto& [key, weight] : own) total += weight;
-        // A picture of many distinct colours (a fireball's gradients) needs more entries than
-        // one of few (black space and stars): its share grows with the root of their number.
-        const float share = std::sqrt(static_cast<float>(own.size()));
-        for (const auto& [key, weight] : own) histogram[key] += share * weight / total;
+        const float share = p < shares.size() ? shares[p] : 1.0f;
+        if (total > 0)
+            for (const auto& [key, weight] : own) joint[key] += share * weight / total;
     }
-    const std::vector<Colour6> chosen = choosePalette(pointsOf(histogram), static_cast<int>(freeEntries.size()));
+    const std::vector<Colour6> chosen = choosePalette(pointsOf(joint), static_cast<int>(freeEntries.size()));
     PalettePlan shared = plan;
     // Entries the pictures leave unchosen stay black, and usable, so every picture still sees
     // the same table.
@@ -179,7 +218,7 @@ PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>
 }
 
 Indexed quantize(const Canvas& display, const PalettePlan& plan, float dither,
-                 const std::vector<int16_t>* forced) {
+                 const std::vector<int16_t>* forced, float edge) {
     const size_t n = display.pixels.size();
     auto isForced = [&](size_t i) { return forced && (*forced)[i] >= 0; };
 
@@ -228,12 +267,15 @@ Indexed quantize(const Canvas& display, const PalettePlan& plan, float dither,
         return static_cast<uint8_t>(cached);
     };
 
-    // Floyd-Steinberg, in serpentine order, in display units.
+    // Error diffusion in serpentine order, in display units.
     const int w = display.width, h = display.height;
-    std::vector<Vec3> error(static_cast<size_t>(w + 2) * 2);
-    auto err = [&](int row, int x) -> Vec3& { return error[static_cast<size_t>(row & 1) * (w + 2) + x + 1]; };
+    constexpr int kRows = 3, kReach = 2;
+    std::vector<Vec3> error(static_cast<size_t>(w + 2 * kReach) * kRows);
+    auto err = [&](int row, int x) -> Vec3& {
+        return error[static_cast<size_t>(row % kRows) * (w + 2 * kReach) + x + kReach];
+    };
     for (int y = 0; y < h; ++y) {
-        for (int x = -1; x <= w; ++x) err(y + 1, x) = Vec3(0);
+        for (int x = -kReach; x < w + kReach; ++x) err(y + kRows - 1, x) = Vec3(0);
         const bool leftward = y & 1;
         for (int step = 0; step < w; ++step) {
             const int x = leftward ? w - 1 - step : step;
@@ -247,12 +289,9 @@ Indexed quantize(const Canvas& display, const PalettePlan& plan, float dither,
             const uint8_t index = nearest(q(want.x), q(want.y), q(want.z));
             out.pixels[i] = index;
             Vec3 e = want - Vec3(colours[index].r, colours[index].g, colours[index].b);
-            e = min(max(e, -8.0f), Vec3(8.0f));  // keep a hard edge from smearing far
+            e = min(max(e, -edge), Vec3(edge));  // keep a hard edge from smearing far
             const int ahead = leftward ? -1 : 1;
-            err(y, x + ahead) += e * (7.0f / 16);
-            err(y + 1, x - ahead) += e * (3.0f / 16);
-            err(y + 1, x) += e * (5.0f / 16);
-            err(y + 1, x + ahead) += e * (1.0f / 16);
+            for (const Diffusion& d : kDiffusionTable) err(y + d.down, x + d.ahead * ahead) += e * d.share;
         }
     }
     return out;

@@ -40,14 +40,21 @@ struct Indexed {
 };
 
 // Pixels of `forced` that are 0 or more keep that palette index; the others are mapped to the
-// free and usable fixed entries, with error diffusion of strength `dither` (0 = none).
+// free and usable fixed entries, with error diffusion of strength `dither` (0 = none), each
+// pixel passing on at most `edge` display units of error in each channel.
 Indexed quantize(const Canvas& display, const PalettePlan& plan, float dither = 0.75f,
-                 const std::vector<int16_t>* forced = nullptr);
+                 const std::vector<int16_t>* forced = nullptr, float edge = 8.0f);
 
 // `plan` with every free entry fixed to a colour chosen for all `displays` together, and open to
-// all of them: pictures quantised to it share one palette. Each picture weighs by the variety
-// of its colours, not by its size.
-PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>& displays);
+// all of them: pictures quantised to it share one palette. Each picture's colours weigh by the
+// pixels they cover, times its share (1 where `shares` has none).
+PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>& displays,
+                       const std::vector<float>& shares = {});
+
+// How far a quantised picture strays from its drawing (display values 0..1) as the eye sees
+// it, a dither's grain blurred away: both blurred by `sigma` pixels, the root of the mean
+// squared difference of their components, in display units (0..63).
+float blurredError(const Canvas& display, const Indexed& picture, float sigma = 1.0f);
 
 uint8_t storedComponent(uint8_t sixBit);
 

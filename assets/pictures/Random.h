@@ -19,8 +19,14 @@ public:
     float real() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
     float range(float lo, float hi) { return lo + (hi - lo) * real(); }
     int below(int n) { return static_cast<int>(real() * static_cast<float>(n)); }
-    // Roughly normal, from the sum of four uniforms.
-    float normal() { return (real() + real() + real() + real() - 2.0f) * 1.7320508f; }
+    // Roughly normal, from the sum of four uniforms. The draws are summed one statement at a
+    // time: C++ leaves the order of the operands of one expression open, and floats do not
+    // add associatively, so one sum of four calls differs from compiler to compiler.
+    float normal() {
+        float sum = real();
+        for (int i = 1; i < 4; ++i) sum += real();
+        return (sum - 2.0f) * 1.7320508f;
+    }
 
 private:
     uint64_t state_;

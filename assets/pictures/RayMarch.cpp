@@ -1,6 +1,9 @@
 #include "RayMarch.h"
 
 #include <cmath>
+#include <vector>
+
+#include "ViewScene.h"
 
 namespace art {
 
@@ -114,12 +117,14 @@ Projected project(const Camera& camera, int width, int height, Vec3 point) {
     return {(sx * 0.5f + 0.5f) * width, (0.5f - sy * 0.5f) * height, depth};
 }
 
-void renderModel(Canvas& canvas, const Model& model, const Camera& camera, const Lighting& lighting, int samples) {
+void renderModel(Canvas& canvas, const Model& model, const Camera& camera, const Lighting& lighting, int samples,
+                 Box* covered) {
     const Frame f = frameOf(camera);
     const float aspect = static_cast<float>(canvas.width) / canvas.height;
     Lighting light = lighting;
     light.key.towards = normalize(light.key.towards);
     light.fill.towards = normalize(light.fill.towards);
+    std::vector<Box> rowCovered(static_cast<size_t>(canvas.height));  // each row its own, for the threads
     parallelRows(canvas.height, [&](int y) {
         for (int x = 0; x < canvas.width; ++x) {
             Vec3 sum;
@@ -130,11 +135,18 @@ void renderModel(Canvas& canvas, const Model& model, const Camera& camera, const
                     const float py = 1 - (y + (sy + 0.5f) / samples) / canvas.height * 2;
                     const Vec3 dir = normalize(f.forward + f.right * (px * f.scale * aspect) + f.up * (py * f.scale));
                     Vec3 c;
-                    sum += trace(model, f.eye, dir, c, light) ? c : behind;
+                    if (trace(model, f.eye, dir, c, light)) {
+                        sum += c;
+                        rowCovered[static_cast<size_t>(y)].include(x, y);
+                    } else {
+                        sum += behind;
+                    }
                 }
             canvas.at(x, y) = sum / static_cast<float>(samples * samples);
         }
     });
+    if (covered)
+        for (const Box& row : rowCovered) covered->include(row);
 }
 
 }  // namespace art

@@ -56,8 +56,10 @@ struct Projected {
 };
 Projected project(const Camera& camera, int width, int height, Vec3 point);
 
+struct Box;
 // Renders the model over what the canvas already holds, with samples x samples rays a pixel.
+// `covered`, when given, receives the box of every pixel that a ray found the model in.
 void renderModel(Canvas& canvas, const Model& model, const Camera& camera, const Lighting& lighting,
-                 int samples = 2);
+                 int samples = 2, Box* covered = nullptr);
 
 }  // namespace art

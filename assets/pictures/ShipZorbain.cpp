@@ -130,7 +130,7 @@ ViewDrawing drawZorbainShip() {
     Camera camera;
     camera.eye = {-2.6f, 1.5f, 2.9f};
     camera.target = {0.05f, 0.0f, -0.2f};
-    camera.fovDegrees = 42;
+    camera.fovDegrees = 46;  // room beyond the bow gun
     Lighting light = shipLighting(rgb(225, 235, 255) * 2.4f, rgb(200, 110, 60) * 0.35f, rgb(255, 140, 80) * 0.3f);
     light.key.towards = {-0.45f, 0.85f, 0.5f};
     light.fill.towards = {0.8f, -0.2f, 0.3f};

@@ -21,9 +21,12 @@ ViewDrawing drawShipPicture(const Model& model, const Camera& camera, const Ligh
     Camera framed = camera;
     framed.fovDegrees = 2 * std::atan(std::tan(camera.fovDegrees * kPi / 360) * kCameraWidth / kViewWidth) * 180 / kPi;
     Canvas canvas = drawBackdrop(backdrop);
-    renderModel(canvas, model, framed, lighting, 3);
+    Box hull;
+    renderModel(canvas, model, framed, lighting, 3, &hull);
     if (decorate) decorate(canvas, framed);
-    return finishViewPicture(canvas, exposure, 0.6f);
+    ViewDrawing drawing = finishViewPicture(canvas, exposure, 0.6f);
+    drawing.subject = hull;
+    return drawing;
 }
 
 void addSceneGlow(Canvas& canvas, const Camera& camera, Vec3 point, float radius, Vec3 colour, float power) {

@@ -34,7 +34,8 @@ void drawStars(Canvas& canvas, Random& random, int count, float brightness) {
         const float r = random.real();
         // Many faint, few bright: brightness falls as a steep power of a uniform.
         const float b = brightness * (0.04f + 0.6f * std::pow(r, 4.0f) + 6.0f * std::pow(r, 60.0f));
-        drawStar(canvas, x, y, b, starColour(random.real() * 0.7f + 0.3f * random.real()));
+        const float warm = random.real(), tint = random.real();
+        drawStar(canvas, x, y, b, starColour(warm * 0.7f + 0.3f * tint));
     }
 }
 

@@ -45,9 +45,10 @@ ViewDrawing makeSpaceView() {
     for (int i = 0; i < 250; ++i) {
         const float t = random.real();
         const float x = t * kViewWidth, y = (x * 0.42f + 40 + random.normal() * 40) / 0.91f;
-        drawStar(canvas, x, y, 0.4f + std::pow(random.real(), 6.0f) * 3, starColour(random.real()));
+        const float brightness = 0.4f + std::pow(random.real(), 6.0f) * 3;
+        drawStar(canvas, x, y, brightness, starColour(random.real()));
     }
-    return {toDisplay(canvas, 1.0f), 0.5f};
+    return {toDisplay(canvas, 1.0f), std::nullopt};
 }
 
 }  // namespace art

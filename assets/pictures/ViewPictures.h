@@ -19,8 +19,13 @@ struct ViewPictureEntry {
 // Every view-window picture, space.pcx first.
 std::vector<ViewPictureEntry> viewPictureTable();
 
-// The pictures of viewPictureTable, in its order, quantised to their shared palette. They are
-// drawn together on first use, since the palette depends on all of them.
-const std::vector<Indexed>& viewPictures();
+// One picture of viewPictureTable: as drawn, and quantised to the palette all of them share.
+struct ViewPicture {
+    ViewDrawing drawing;
+    Indexed indexed;
+};
+// The pictures of viewPictureTable, in its order. They are drawn together on first use, since
+// the palette depends on all of them.
+const std::vector<ViewPicture>& viewPictures();
 
 }  // namespace art

@@ -1,5 +1,7 @@
 #include "ViewScene.h"
 
+#include <cmath>
+
 #include "Pictures.h"
 
 namespace art {
@@ -27,12 +29,20 @@ Canvas drawBackdrop(const Backdrop& b) {
     return canvas;
 }
 
-ViewDrawing finishViewPicture(Canvas& canvas, float exposure, float bloomStrength, float dither) {
+Box ellipseBox(float cx, float cy, float rx, float ry, float tilt, float margin) {
+    const float c = std::cos(tilt), s = std::sin(tilt);
+    const float halfWidth = std::sqrt(rx * rx * c * c + ry * ry * s * s) + margin;
+    const float halfHeight = std::sqrt(rx * rx * s * s + ry * ry * c * c) + margin;
+    return {static_cast<int>(std::floor(cx - halfWidth)), static_cast<int>(std::floor(cy - halfHeight)),
+            static_cast<int>(std::ceil(cx + halfWidth)), static_cast<int>(std::ceil(cy + halfHeight))};
+}
+
+ViewDrawing finishViewPicture(Canvas& canvas, float exposure, float bloomStrength) {
     if (bloomStrength > 0) {
         bloom(canvas, 0.9f, 2.5f, bloomStrength);
         bloom(canvas, 1.4f, 9.0f, bloomStrength * 0.6f);
     }
-    return {toDisplay(canvas, exposure), dither};
+    return {toDisplay(canvas, exposure), std::nullopt};
 }
 
 }  // namespace art

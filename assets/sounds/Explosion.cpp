@@ -128,7 +128,8 @@ void addDebris(Layers& l, Random& rng, double rate, double seconds) {
         double length = rng.between(0.001, 0.006);
         double amplitude = (0.25 + 0.75 * std::pow(rng.uniform(), 2)) * std::exp(-t / 3.0);
         Svf bp;
-        bp.set(rng.between(700, 3800), rng.between(2, 4), rate);
+        const double cutoff = rng.between(700, 3800);
+        bp.set(cutoff, rng.between(2, 4), rate);
         size_t start = size_t(t * rate);
         size_t span = size_t(length * rate * 4);  // let it ring out
         for (size_t i = 0; i < span && start + i < l.crackle.size(); ++i) {

@@ -87,10 +87,15 @@ int16_t Graphics::setGraphicsMode() {
     frame_.graphicsMode = true;
     frame_.displayOn = true;
     frame_.pixels.fill(0);
-    frame_.palette = defaultPalette();
     changed();
     trace_.mode(true);
     spend(Nanos(frame_.pixels.size()) * kRowPixelCost);  // the BIOS clears the whole memory
+    // and then loads the DAC with the default colours during a vertical retrace, as every
+    // palette write does, so that no frame shows half the table: the mode set ends at a retrace.
+    waitForRetraceBoundary();
+    frame_.palette = defaultPalette();
+    changed();
+    console_.present(frame_, machine_.now());
     return 0;
 }
 
@@ -124,7 +129,8 @@ void Graphics::drawText(int16_t mode, int16_t fg, int16_t bg, std::string_view t
     const int w = font_[0], h = font_[1];
     if (w < 1 || w > 8 || h < 1 || h > 16) return;  // no usable font installed
     const size_t maxChars = size_t(kTextCutPixels / w);
-    // Each glyph row goes out as one clipped run of its cell.
+    // Each glyph row goes out as one clipped run of its cell, at the row rate: the kit builds
+    // the row's pixels from the glyph's bits and writes them as one string.
     const int rowLo = std::max(0, -int(y)), rowHi = std::min(h, kScreenHeight - y);
     Nanos written = 0;
     for (size_t i = 0; i < text.size() && i < maxChars && rowLo < rowHi; ++i) {
@@ -141,7 +147,7 @@ void Graphics::drawText(int16_t mode, int16_t fg, int16_t bg, std::string_view t
         written += (colHi - colLo) * (rowHi - rowLo);
     }
     changed();
-    spend(written * kLonePixelCost);
+    spend(written * kRowPixelCost);
 }
 
 void Graphics::drawLine(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int16_t x2,

@@ -250,6 +250,31 @@ TEST(Font, TellsLookalikeCharactersApart) {
     }
 }
 
+// Every capital and digit is told apart from every other at a glance, by at least eight
+// pixels, and drawn with an even stroke: no part of it, along any row, a single pixel wide.
+TEST(Font, EveryCapitalAndDigitDiffersFromEveryOtherInEightPixels) {
+    const std::vector<uint8_t> font = readData("space.fnt");
+    ASSERT_EQ(font.size(), 4098u);
+    const int height = font[1];
+    std::string glyphs;
+    for (char c = 'A'; c <= 'Z'; ++c) glyphs += c;
+    for (char c = '0'; c <= '9'; ++c) glyphs += c;
+    auto row = [&](char c, int r) { return unsigned(font[2 + 16 * uint8_t(c) + r]); };
+    for (char a : glyphs) {
+        for (int r = 0; r < height; ++r) {
+            // A lone pixel is a set bit with both neighbours clear.
+            const unsigned bits = row(a, r), lone = bits & ~(bits << 1) & ~(bits >> 1);
+            EXPECT_EQ(lone, 0u) << "'" << a << "' is one pixel thin in row " << r;
+        }
+        for (char b : glyphs) {
+            if (b <= a) continue;
+            int pixels = 0;
+            for (int r = 0; r < height; ++r) pixels += std::popcount(row(a, r) ^ row(b, r));
+            EXPECT_GE(pixels, 8) << a << b;
+        }
+    }
+}
+
 TEST(Icon, IsA64By64Png) {
     const std::vector<uint8_t> png = readData("icons/space4.png");
     ASSERT_GE(png.size(), 24u);

@@ -219,31 +219,44 @@ TEST_F(FmAccessTest, BendBeforeTheFirstNoteUsesThePlaceholderAtTheTopOfTheRange)
 }
 
 TEST_F(FmAccessTest, VolumeScalesTheLevels) {
-    fm.fmSetVolume(0, 127);  // frequency-modulated: both operators scale
-    EXPECT_EQ(modulatorLevel(0), 15);
-    EXPECT_EQ(carrierLevel(0), 0);
-    fm.fmSetVolume(0, 0);
-    EXPECT_EQ(modulatorLevel(0), 63);
-    EXPECT_EQ(carrierLevel(0), 63);
-    fm.fmSetVolume(0, -1);  // the last volume again
-    EXPECT_EQ(fm.voiceVolume(0), 0);
-
-    // An additive instrument keeps its modulator's own level and scales the carrier.
-    fmaccess::InstrumentRecord r = fm.instrument(1);
-    r.bytes[8] = 10;
-    r.bytes[21] = 20;
-    r.bytes[12] = 0;
-    fm.fmLoadInstrument(1, r.bytes.data());
-    EXPECT_EQ(fm.voiceAdditive(1), 1);
-    EXPECT_EQ(tap.regs[0xC1] & 1, 1);
-    fm.fmSetVolume(1, 64);
-    EXPECT_EQ(modulatorLevel(1), 10);
-    EXPECT_EQ(carrierLevel(1), 63 - (64 * 43 + 64) / 128);
+    // Levels as the chip gets them, worked out by hand: attenuation 63 - (volume * (63 - own)
+    // + 64) / 128. The volumes 100, 90 and 1 round apart from a division by 127 (14 against 13,
+    // 21 against 20, 63 against 62) and 127 from a division without the half added (0 against 1).
+    struct Case {
+        int16_t modulator, carrier, connection, volume;
+        int modulatorLevel, carrierLevel;
+    };
+    const Case cases[] = {
+        {15, 0, 1, 127, 15, 0},  // the built-in melodic instrument, frequency-modulated
+        {15, 0, 1, 0, 63, 63},
+        {15, 0, 1, 100, 25, 14},
+        {15, 0, 1, 1, 63, 63},
+        {10, 20, 0, 64, 10, 41},  // both operators sound: the modulator keeps its own level
+        {10, 3, 0, 90, 10, 21},
+        {10, 0, 0, 1, 10, 63},
+    };
+    for (const Case& c : cases) {
+        fmaccess::InstrumentRecord r = fm.instrument(1);
+        r.bytes[8] = uint8_t(c.modulator);
+        r.bytes[21] = uint8_t(c.carrier);
+        r.bytes[12] = uint8_t(c.connection);
+        fm.fmLoadInstrument(1, r.bytes.data());
+        fm.fmSetVolume(1, c.volume);
+        EXPECT_EQ(fm.voiceAdditive(1), c.connection == 0);
+        EXPECT_EQ(tap.regs[0xC1] & 1, c.connection == 0);
+        EXPECT_EQ(modulatorLevel(1), c.modulatorLevel) << "volume " << c.volume;
+        EXPECT_EQ(carrierLevel(1), c.carrierLevel) << "volume " << c.volume;
+    }
+    fm.fmSetVolume(1, -1);  // the last volume again
+    EXPECT_EQ(fm.voiceVolume(1), 1);
+    EXPECT_EQ(carrierLevel(1), 63);
 
     // A single-operator drum scales its one operator.
     fm.fmSetPercussion(1);
-    fm.fmSetVolume(9, 64);  // cymbal: channel 8's carrier
-    EXPECT_EQ(level(0x55), 63 - (64 * 63 + 64) / 128);
+    for (auto [volume, level] : {std::pair{64, 31}, {100, 14}, {1, 63}}) {
+        fm.fmSetVolume(9, int16_t(volume));  // cymbal: channel 8's carrier
+        EXPECT_EQ(this->level(0x55), level) << "volume " << volume;
+    }
     EXPECT_EQ(level(0x52), 0) << "the tom-tom beside it is untouched";
 }
 

@@ -1,36 +1,13 @@
 // The graphics kit against the rules the game relies on: inclusive corners in either order,
-// clipping, the palette operations' formulae, blocks and sprites, text cells.
+// clipping, the palette's timing, blocks and sprites, text cells (whole_range_test.cpp takes
+// each operation over its whole range).
 #include <gtest/gtest.h>
 
-#include "platform/kits/Graphics.h"
+#include "KitRig.h"
 
 namespace {
 
-using platform::Frame;
-
-class NullConsole final : public platform::Console {
-public:
-    void present(const Frame&, platform::Nanos) override { ++presents; }
-    void pollKeyboard(platform::KeyBuffer&, const Frame&, platform::Nanos) override {}
-    void textOut(std::string_view) override {}
-    int presents = 0;
-};
-
-struct Kit : ::testing::Test {
-    platform::VirtualClock clock;
-    platform::Machine machine{clock};
-    NullConsole console;
-    platform::Trace trace;
-    platform::DataDirectory data{"/nonexistent"};
-    platform::Graphics g{machine, console, trace, data};
-    Kit() { g.setGraphicsMode(); }
-    int at(int x, int y) { return g.readPixel(int16_t(x), int16_t(y)); }
-    int count(int colour) {
-        int n = 0;
-        for (uint8_t p : g.frame().pixels) n += p == colour;
-        return n;
-    }
-};
+using kit_rig::Kit;
 
 TEST_F(Kit, BoxesTakeCornersInEitherOrderAndIncludeThem) {
     struct Case { int x1, y1, x2, y2; };
@@ -69,16 +46,6 @@ TEST_F(Kit, ModeZeroDrawsNothing) {
     EXPECT_EQ(count(5), 0);
 }
 
-TEST_F(Kit, LinesIncludeBothEndsInEitherDirection) {
-    g.drawLine(1, 6, 0, 0, 320, 5);
-    g.drawLine(1, 8, 320, 105, 0, 100);
-    EXPECT_EQ(count(6), 321);
-    EXPECT_EQ(count(8), 321);
-    EXPECT_EQ(at(0, 0), 6);
-    EXPECT_EQ(at(320, 5), 6);
-    EXPECT_EQ(at(0, 100), 8);
-}
-
 TEST_F(Kit, GetBlockAndPutSpriteRoundTripWithTransparency) {
     g.drawLine(1, 245, 100, 50, 103, 50);
     g.drawPoint(1, 12, 101, 51);
@@ -91,39 +58,6 @@ TEST_F(Kit, GetBlockAndPutSpriteRoundTripWithTransparency) {
     EXPECT_EQ(at(100, 50), 1);  // 245 in the block is transparent
     EXPECT_EQ(at(101, 51), 12);
     EXPECT_EQ(at(100, 51), 0);
-}
-
-TEST_F(Kit, FadeScalesEachComponentAndTruncates) {
-    std::array<uint8_t, 768> p{};
-    for (size_t i = 0; i < p.size(); ++i) p[i] = uint8_t(i % 64);
-    struct Case { int level; };
-    for (int level : {0, 50, 128, 256}) {
-        g.fadePalette(p, 0, 255, int16_t(level));
-        for (size_t i = 0; i < p.size(); ++i)
-            ASSERT_EQ(g.frame().palette[i], p[i] * (256 - level) / 256) << "level " << level << " byte " << i;
-    }
-    g.fadePalette(p, 0, 255, 50);
-    EXPECT_EQ(g.frame().palette[63], 63 * 206 / 256);  // the damage flash: 50 is 206/256
-}
-
-TEST_F(Kit, RotateShowsShiftedEntriesAndKeepsThePalette) {
-    std::array<uint8_t, 768> p{};
-    for (int k = 0; k < 256; ++k) p[size_t(k * 3)] = uint8_t(k % 64);
-    const auto before = p;
-    g.writePalette(p, 0, 255);
-    g.rotatePalette(p, 54, 75, 3);
-    for (int k = 0; k < 22; ++k)
-        EXPECT_EQ(g.frame().palette[size_t((54 + (k + 3) % 22) * 3)], p[size_t((54 + k) * 3)]);
-    EXPECT_EQ(g.frame().palette[53 * 3], p[53 * 3]);
-    EXPECT_EQ(p, before);
-    // No effect for shift 0 or above n / 2 (n = 22).
-    for (int shift : {0, 12, -1}) {
-        g.writePalette(p, 0, 255);
-        g.rotatePalette(p, 54, 75, int16_t(shift));
-        for (int k = 54; k <= 75; ++k) EXPECT_EQ(g.frame().palette[size_t(k * 3)], p[size_t(k * 3)]) << shift;
-    }
-    g.rotatePalette(p, 54, 75, 11);  // exactly n / 2 still rotates
-    EXPECT_EQ(g.frame().palette[(54 + 11) * 3], p[54 * 3]);
 }
 
 TEST_F(Kit, PaletteWritesKeepStepWithTheRetraceAndReadBack) {
@@ -146,22 +80,6 @@ TEST_F(Kit, PaletteWritesKeepStepWithTheRetraceAndReadBack) {
     EXPECT_EQ(back[38], p[38]);
     EXPECT_EQ(back[30], 0);
     EXPECT_EQ(back[39], 0);
-}
-
-TEST_F(Kit, DefaultPaletteIsTheAdaptersTable) {
-    const auto& p = platform::Graphics::defaultPalette();
-    auto rgb = [&](int i) { return std::array<int, 3>{p[size_t(i * 3)], p[size_t(i * 3 + 1)], p[size_t(i * 3 + 2)]}; };
-    EXPECT_EQ(rgb(2), (std::array<int, 3>{0, 42, 0}));      // green
-    EXPECT_EQ(rgb(4), (std::array<int, 3>{42, 0, 0}));      // red
-    EXPECT_EQ(rgb(9), (std::array<int, 3>{21, 21, 63}));    // light blue
-    EXPECT_EQ(rgb(15), (std::array<int, 3>{63, 63, 63}));   // white
-    EXPECT_EQ(rgb(16), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(rgb(31), (std::array<int, 3>{63, 63, 63}));
-    EXPECT_EQ(rgb(32), (std::array<int, 3>{0, 0, 63}));
-    EXPECT_EQ(rgb(40), (std::array<int, 3>{63, 0, 0}));
-    EXPECT_EQ(rgb(104), (std::array<int, 3>{0, 0, 28}));
-    EXPECT_EQ(rgb(247), (std::array<int, 3>{11, 12, 16}));
-    EXPECT_EQ(rgb(252), (std::array<int, 3>{0, 0, 0}));
 }
 
 TEST_F(Kit, TextPaintsWholeCellsAndIsCutAt1280Pixels) {

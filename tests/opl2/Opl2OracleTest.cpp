@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "OracleHarness.h"
@@ -262,49 +263,51 @@ double period(const std::vector<double>& v, size_t minLag, size_t maxLag) {
     return double(bestLag);
 }
 
-TEST(Opl2Oracle, VibratoAtBothDepths) {
-    for (int deep : {0, 1}) {
-        Stream s = carrierTone(0x3FF, 4, 0x61, 0);
-        s.push_back({0, 0xBD, uint8_t(deep ? 0x40 : 0x00)});
-        Pair r = renderBoth(s, 70000);
-        double f = frequencyOf(0x3FF, 4);
-        auto track = [&](const std::vector<double>& x) {
-            std::vector<double> c;
-            for (size_t at = 8192; at + 1024 <= x.size(); at += 256)
-                c.push_back(cents(peakFrequency(x, at, at + 1024, f), f));
-            return c;
-        };
-        std::vector<double> to = track(r.ours), tn = track(r.nuked);
-        auto swing = [](const std::vector<double>& v) {
-            return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
-        };
-        double po = period(to, 16, 64) * 256, pn = period(tn, 16, 64) * 256;
-        std::printf("vibrato %s: swing %.2f/%.2f cents, period %.0f/%.0f samples\n",
-                    deep ? "deep" : "shallow", swing(to), swing(tn), po, pn);
-        EXPECT_NEAR(swing(to), swing(tn), 2.0);
-        EXPECT_NEAR(po, pn, pn * 0.05);
-    }
-}
-
-TEST(Opl2Oracle, TremoloAtBothDepths) {
-    for (int deep : {0, 1}) {
-        Stream s = carrierTone(580, 6, 0xA1, 0);
-        s.push_back({0, 0xBD, uint8_t(deep ? 0x80 : 0x00)});
-        Pair r = renderBoth(s, 70000);
-        auto track = [](const std::vector<double>& x) {
-            std::vector<double> e = envelopeDb(x, 256, 128);
-            return std::vector<double>(e.begin() + 40, e.end());
-        };
-        std::vector<double> to = track(r.ours), tn = track(r.nuked);
-        auto swing = [](const std::vector<double>& v) {
-            return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
-        };
-        double po = period(to, 60, 160) * 128, pn = period(tn, 60, 160) * 128;
-        std::printf("tremolo %s: swing %.2f/%.2f dB, period %.0f/%.0f samples\n",
-                    deep ? "deep" : "shallow", swing(to), swing(tn), po, pn);
-        EXPECT_NEAR(swing(to), swing(tn), 0.5);
-        EXPECT_NEAR(po, pn, pn * 0.05);
-    }
+// The two low-frequency modulations, each at both depths of BDh: how far the tone swings and
+// how long one swing takes, measured the same way in both chips.
+TEST(Opl2Oracle, VibratoAndTremoloAtBothDepths) {
+    using Track = std::function<std::vector<double>(const std::vector<double>&)>;
+    const struct Modulation {
+        const char* name;
+        const char* unit;
+        Stream tone;         // the carrier with its VIB or AM bit set
+        uint8_t deepBit;     // BDh's depth bit
+        Track track;         // the swinging quantity, one value a hop
+        size_t hop;          // samples a value of the track
+        size_t minLag, maxLag;  // where to look for the period, in values of the track
+        double swingTolerance;
+    } modulations[] = {
+        {"vibrato", "cents", carrierTone(0x3FF, 4, 0x61, 0), 0x40,
+         [](const std::vector<double>& x) {
+             const double f = frequencyOf(0x3FF, 4);
+             std::vector<double> c;
+             for (size_t at = 8192; at + 1024 <= x.size(); at += 256) c.push_back(cents(peakFrequency(x, at, at + 1024, f), f));
+             return c;
+         },
+         256, 16, 64, 2.0},
+        {"tremolo", "dB", carrierTone(580, 6, 0xA1, 0), 0x80,
+         [](const std::vector<double>& x) {
+             std::vector<double> e = envelopeDb(x, 256, 128);
+             return std::vector<double>(e.begin() + 40, e.end());
+         },
+         128, 60, 160, 0.5},
+    };
+    const auto swing = [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+    };
+    for (const Modulation& m : modulations)
+        for (bool deep : {false, true}) {
+            SCOPED_TRACE(std::string(m.name) + (deep ? ", deep" : ", shallow"));
+            Stream s = m.tone;
+            s.push_back({0, 0xBD, uint8_t(deep ? m.deepBit : 0x00)});
+            Pair r = renderBoth(s, 70000);
+            const std::vector<double> to = m.track(r.ours), tn = m.track(r.nuked);
+            const double po = period(to, m.minLag, m.maxLag) * double(m.hop), pn = period(tn, m.minLag, m.maxLag) * double(m.hop);
+            std::printf("%s %s: swing %.2f/%.2f %s, period %.0f/%.0f samples\n", m.name, deep ? "deep" : "shallow",
+                        swing(to), swing(tn), m.unit, po, pn);
+            EXPECT_NEAR(swing(to), swing(tn), m.swingTolerance);
+            EXPECT_NEAR(po, pn, pn * 0.05);
+        }
 }
 
 // Channels 6-8 set up for the rhythm section, every drum on a plain sustained patch, and the

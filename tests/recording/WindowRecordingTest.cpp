@@ -12,48 +12,64 @@ using namespace recording_rig;
 
 // $1 the folder, $2 the program. Runs the window twice on one X server: played and recorded,
 // then replayed (with an Esc answered "n" on the way) and recorded again.
-const char* const kSession = R"(#!/bin/bash
+// Between the steps it waits for what the next step needs (a key in the recording, the
+// screenshot on the disk, a window title), never for a time, so it passes on a busy machine.
+const char* const kSession = R"sh(#!/bin/bash
 set -u
 dir=$1; bin=$2
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
-for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+for i in $(seq 600); do [ -s "$dir/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$dir/display")
 export SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$dir/pics" HOME="$dir/home" XDG_CONFIG_HOME="$dir/config"
 mkdir -p "$dir/pics"
 # In a sanitizer build, Xlib's and SDL's allocations kept until exit would count as leaks; the
 # game's own are caught by the headless runs.
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-window() { timeout 20 xdotool search --sync --name "$1" >/dev/null; }
+window() { timeout 120 xdotool search --sync --name "$1" >/dev/null; }
+# Waits until FILE has at least N lines matching PATTERN (a recording gets each key as it comes).
+lines() { grep -c -- "$2" "$1" 2>/dev/null || true; }
+until_lines() {
+  for i in $(seq 1200); do [ "$(lines "$1" "$2")" -ge "$3" ] && return 0; sleep 0.1; done
+  return 1
+}
 
 "$bin" --record "$dir/rec.txt" --state "$dir/window-state" --drive-c "$dir/c" >/dev/null 2>"$dir/err1" &
 game=$!
 window '^space4$' || exit 3
-sleep 0.5
-for i in 1 2 3 4; do xdotool key space; sleep 0.4; done
+for i in 1 2 3 4; do xdotool key space; until_lines "$dir/rec.txt" '^<at .*<space>' $i || exit 7; sleep 0.3; done
 xdotool key --delay 15 Right Right Right Right      # typed ahead of the game
-sleep 0.5
-xdotool keydown Down; sleep 1.2; xdotool keyup Down  # held down: the window's key repeat
+until_lines "$dir/rec.txt" '^<at .*<right>' 4 || exit 8
+xdotool keydown Down                                # held down: the window's key repeat
+until_lines "$dir/rec.txt" '^<at .*<down>' 4 || exit 9
+xdotool keyup Down
 sleep 0.3
-xdotool key space; sleep 1
-xdotool key F12; sleep 0.5
+xdotool key space; until_lines "$dir/rec.txt" '^<at .*<space>' 5 || exit 10
+# The ship's view is drawn in machine time: F12 again until two shots in a row are the same.
+shots=0; last=
+while [ $shots -lt 100 ]; do
+  xdotool key F12; shots=$((shots + 1))
+  until_lines "$dir/err1" 'screenshot saved' $shots || exit 11
+  shot=$(grep 'screenshot saved as ' "$dir/err1" | tail -n1 | sed 's/.*screenshot saved as //')
+  [ -n "$last" ] && cmp -s "$last" "$shot" && break
+  last=$shot
+done
+echo "$shot" >"$dir/shot"
 kill -TERM $game; wait $game
 
 "$bin" --replay "$dir/rec.txt" --record "$dir/again.txt" --drive-c "$dir/c2" >/dev/null 2>"$dir/err2" &
 game=$!
 window 'replay' || exit 4
-sleep 2
+until_lines "$dir/again.txt" '^<at ' 2 || exit 12   # well inside the recording, which has more
 xdotool key Escape
 window 'leave the replay' || exit 5
-sleep 0.5
 xdotool key n
-sleep 7                                  # the rest of the recording, at its own speed
-window '^space4$' || exit 6              # handed back
-xdotool key Up; sleep 0.5
+window '^space4$' || exit 6                        # the rest of the recording, then handed back
+xdotool key Up; until_lines "$dir/again.txt" '^<at .*<up>' 1 || exit 13
 kill -TERM $game; wait $game
 exit 0
-)";
+)sh";
 
 bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
 
@@ -90,10 +106,9 @@ TEST(WindowRecording, PlayedInTheWindowReplaysHeadlessAndInTheWindow) {
     ASSERT_EQ(replayed.status, 0) << replayed.errors;
     EXPECT_TRUE(replayed.errors.empty()) << replayed.errors;  // never left the recorded game
     EXPECT_EQ(replayed.state, contents(dir / "window-state"));
-    std::vector<fs::path> shots;
-    for (const auto& entry : fs::directory_iterator(dir / "pics")) shots.push_back(entry.path());
-    ASSERT_EQ(shots.size(), 1u);
-    EXPECT_TRUE(contents(shots[0]) == replayed.screenshot);
+    const std::vector<std::string> shot = lines(contents(dir / "shot"));
+    ASSERT_EQ(shot.size(), 1u);
+    EXPECT_TRUE(contents(shot[0]) == replayed.screenshot);
 
     // In the window: the same keys at the same reads and times (the Esc and its "n" never
     // reached the game), then the player's own key.

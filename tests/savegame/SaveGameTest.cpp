@@ -400,12 +400,24 @@ TEST_F(SavedGame, LeftoversOfACrashedSaveAreRemovedAtTheNextLoadOrSave) {
         writeBytes(file(), fileOf(kStored));
         const fs::path dir = file().parent_path();
         const char* leftovers[] = {".save.gam-0123abcd.tmp", ".save.gam-ffffffff.tmp"};
-        const char* others[] = {"save.gam.bak", ".save.gam-0123abc.tmp", ".save.gam-0123abcd.tmp~", "notes.txt"};
+        // A player's own files, named like the leftovers but not exactly: a digit short or over,
+        // capital or non-hexadecimal digits, another separator, suffix or name, no dot.
+        const char* others[] = {"save.gam.bak",           ".save.gam-0123abc.tmp",   ".save.gam-0123abcd.tmp~",
+                                "notes.txt",              ".save.gam-0123abcde.tmp", ".save.gam-0123ABCD.tmp",
+                                ".save.gam-0123abcg.tmp", ".save.gam_0123abcd.tmp",  ".save.gam-0123abcd.TMP",
+                                ".save.gam-0123abcd",     "save.gam-0123abcd.tmp",   ".save.gan-0123abcd.tmp",
+                                ".save.gam-0123abcd.tmp.txt", ".save.gam-+123abcd.tmp", ".SAVE.GAM-0123abcd.tmp"};
         for (const char* n : leftovers) writeBytes(dir / n, {9});
         for (const char* n : others) writeBytes(dir / n, {8});
+        // Named exactly like a leftover, but no file of a save: a link to the player's file and
+        // a folder.
+        fs::create_symlink("notes.txt", dir / ".save.gam-00000000.tmp");
+        fs::create_directory(dir / ".save.gam-11111111.tmp");
         ASSERT_EQ(saving ? save() : load(), "returned");
         for (const char* n : leftovers) EXPECT_FALSE(fs::exists(dir / n)) << n;
         for (const char* n : others) EXPECT_EQ(readBytes(dir / n), Bytes({8})) << n;
+        EXPECT_TRUE(fs::is_symlink(dir / ".save.gam-00000000.tmp"));
+        EXPECT_TRUE(fs::is_directory(dir / ".save.gam-11111111.tmp"));
     }
 }
 

@@ -9,18 +9,17 @@
 #include <vector>
 
 #include "../harness/Program.h"
+#include "../harness/Wav.h"
 
 namespace {
 
 constexpr double kRate = 49716;  // the chip's own rate, as the WAV is written
 
+// The samples of a WAV file the program wrote, once its header is checked field by field.
 std::vector<int16_t> readWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples;
-    for (size_t i = 44; i + 1 < bytes.size(); i += 2)
-        samples.push_back(int16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8)));
-    return samples;
+    auto wav = testing_support::readWav(path);
+    EXPECT_EQ(wav.error, "") << path;
+    return std::move(wav.samples);
 }
 
 // Power of one frequency over a stretch of samples (Goertzel), with a Hann window.

@@ -45,9 +45,24 @@ TEST(BadData, AMissingOrShortFontStopsBeforeTheGraphicsMode) {
 
 TEST(BadData, AFontLongerThan4098BytesIsReadOnlyThatFar) {
     std::ifstream in(fs::path(SPACE4_DATA_DIR_FOR_TESTS) / "space.fnt", std::ios::binary);
-    std::string font((std::istreambuf_iterator<char>(in)), {});
-    Outcome o = launch(dataWith("space.fnt", font + std::string(5000, '\xFF')), "a b c d <esc> y");
-    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string font((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(font.size(), 4098u);
+    std::string hex;
+    for (char c : font) hex += "0123456789ABCDEF"[uint8_t(c) >> 4], hex += "0123456789ABCDEF"[uint8_t(c) & 15];
+    // The instructions screen, all text, with the shipped font and with it followed by 5000 bytes
+    // of solid rows: the same bytes in fontData, the same pixels on the screen.
+    std::string shots[2];
+    for (bool longer : {false, true}) {
+        const fs::path data = longer ? dataWith("space.fnt", font + std::string(5000, '\xFF')) : fs::path(SPACE4_DATA_DIR_FOR_TESTS);
+        const fs::path shot = testing_support::freshFolder("baddata") / "shot.png";
+        const auto run = testing_support::launchProgram(
+            {"--nosound", "--seed", "1", "--data", data.string(), "--keys", "a", "--screenshot", shot.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.field("fontData"), hex) << (longer ? "the longer font" : "the shipped font");
+        shots[longer] = testing_support::slurp(shot);
+    }
+    EXPECT_FALSE(shots[0].empty());
+    EXPECT_TRUE(shots[0] == shots[1]) << "the instructions look otherwise with the longer font";
 }
 
 TEST(BadData, ADamagedPictureIsWarnedOfOnceAndTheGameGoesOn) {

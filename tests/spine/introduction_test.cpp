@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../harness/GameHarness.h"
+#include "../harness/LineModel.h"
 #include "../harness/Program.h"
 
 namespace {
@@ -98,23 +99,22 @@ TEST(Introduction, TheTitleBurstIsTwoHundredRaysFromBelowTheTitleInTheUnseededGe
     silent.sound = false, silent.seed = 99;
     testing_support::GameHarness title("", silent);
     ASSERT_EQ(title.runProgram(), "script");
-    // The burst drawn again alone, from a generator in its state at launch: for each ray a, b
-    // and c in this order, a line in colour 128 + c from (320, 340) to (a, b + 200).
-    testing_support::GameHarness alone("");
-    auto& g = alone.game->gfx();
-    g.setGraphicsMode();
-    g.fillBox(1, 255, 0, 0, 639, 479);
+    // The burst worked out apart from the game and its kit, from a generator in its state at
+    // launch: for each ray a, b and c in this order, a line in colour 128 + c from (320, 340) to
+    // (a, b + 200), the later rays over the earlier.
+    std::vector<int> model(640 * 480, -1);
     space4::Random launchState;
-    auto pick = [&](int n) { return int16_t(launchState.real() * n); };
+    auto pick = [&](int n) { return int(launchState.real() * n); };
     for (int ray = 0; ray < 200; ++ray) {
-        const int16_t a = pick(640), b = pick(300), c = pick(8);
-        g.drawLine(1, int16_t(128 + c), 320, 340, a, int16_t(b + 200));
+        const int a = pick(640), b = pick(300), c = pick(8);
+        for (auto [x, y] : testing_support::linePixels(320, 340, a, b + 200))
+            if (y < 480) model[size_t(y * 640 + x)] = 128 + c;  // rays reach below the screen
     }
     long rayPixels = 0, wrong = 0;
     for (int16_t y = 200; y < 480; ++y)
         for (int16_t x = 0; x < 640; ++x) {
-            const int16_t expected = g.readPixel(x, y);
-            if (expected == 255) continue;
+            const int expected = model[size_t(y * 640 + x)];
+            if (expected < 0) continue;
             ++rayPixels;
             wrong += title.game->gfx().readPixel(x, y) != expected;
         }

@@ -61,8 +61,8 @@ TEST(DrawingCost, OnlyPixelsOnTheScreenAreCharged) {
         {"point", [](Graphics& g) { g.drawPoint(1, 3, 10, 10); }, kLonePixelCost},
         {"point outside", [](Graphics& g) { g.drawPoint(1, 3, 640, 10); }, 0},
         {"text, cut at the right edge", [](Graphics& g) { g.drawText(1, 1, 0, "ABC", 624, 0); },
-         2 * 8 * 16 * kLonePixelCost},
-        {"text above the top", [](Graphics& g) { g.drawText(1, 1, 0, "AB", 0, -10); }, 2 * 8 * 6 * kLonePixelCost},
+         2 * 8 * 16 * kRowPixelCost},
+        {"text above the top", [](Graphics& g) { g.drawText(1, 1, 0, "AB", 0, -10); }, 2 * 8 * 6 * kRowPixelCost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

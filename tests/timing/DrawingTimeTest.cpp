@@ -1,5 +1,6 @@
 // Drawing takes machine time, and the screen shows each retrace that passes while it draws.
 #include <algorithm>
+#include <optional>
 
 #include "tests/timing/TimingRig.h"
 
@@ -74,6 +75,47 @@ TEST(DrawingTime, AKeyPressedDuringTheTitleBurstEndsTheTitle) {
         "text 115 300 3 0 \"                   INSTRUCTIONS                        \"");
     EXPECT_GT(instructions, key);
     EXPECT_EQ(rig.console->keysTaken, 1);
+}
+
+// The closing text and its stars come on the screen in one frame, wherever in a retrace period
+// the win falls: no retrace shows the text without its stars, or the stars without all the text.
+TEST(DrawingTime, TheClosingTextAppearsTogetherWithItsStars) {
+    struct Shown {
+        size_t text = 0, stars = 0;
+    };
+    auto count = [](const Frame& frame) {
+        Shown s;
+        for (uint8_t p : frame.pixels) {
+            s.text += p == 9;
+            s.stars += p >= 21 && p <= 30;
+        }
+        return s;
+    };
+    for (Nanos offset = 0; offset < platform::kRetracePeriod; offset += platform::kRetracePeriod / 12) {
+        SCOPED_TRACE(offset);
+        TimingRig rig("");  // the run ends at the closing screen's first keyboard read
+        std::vector<Shown> shown;  // every frame a retrace showed while the kit drew
+        std::optional<Shown> closing;  // the screen complete, as the game waits for its key
+        rig.console->onPresent = [&](const Frame& frame, Nanos) {
+            if (frame.graphicsMode && frame.displayOn) shown.push_back(count(frame));
+        };
+        rig.console->onPoll = [&](const Frame& frame) {
+            if (!closing) closing = count(frame);
+        };
+        std::vector<uint8_t> font;
+        ASSERT_TRUE(rig.pc->data.read("space.fnt", font));
+        rig.game->gfx().installFont(font);
+        rig.pc->machine.advanceTo(offset);
+        EXPECT_THROW(rig.game->winGame(), platform::EndOfRun);
+        ASSERT_TRUE(closing);
+        ASSERT_GT(closing->text, 0u);
+        ASSERT_GT(closing->stars, 900u);
+        for (const Shown& s : shown) {
+            if (s.text == 0 && s.stars == 0) continue;  // before the closing screen
+            EXPECT_EQ(s.text, closing->text);
+            EXPECT_EQ(s.stars, closing->stars);
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../harness/TempFolder.h"
+#include "../harness/Wav.h"
 #include "platform/host/AudioOutput.h"
 
 namespace {
@@ -18,12 +19,9 @@ std::vector<int16_t> record(const fs::path& home, const std::string& extra) {
     const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 1 --keys '<wait 120>' --drive-c " +
                             (home / "c").string() + " --audio-out " + wav.string() + " " + extra + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return {};
-    std::ifstream in(wav, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples;
-    for (size_t i = 44; i + 1 < bytes.size(); i += 2)  // after the canonical 44-byte header
-        samples.push_back(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
-    return samples;
+    auto file = testing_support::readWav(wav);
+    EXPECT_EQ(file.error, "") << wav;
+    return std::move(file.samples);
 }
 
 TEST(HeadlessVolume, UnityUnlessAskedAndScaledWhenAsked) {

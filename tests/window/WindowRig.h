@@ -81,6 +81,18 @@ inline void stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+// Polls until pred holds; false when limit passes first. Tests wait for what they need with it
+// (a picture, a title, a file), the limit only stopping a test that would otherwise hang.
+template <class Pred>
+bool waitUntil(Pred&& pred, std::chrono::milliseconds limit = 120s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
 // A private X server without a window manager.
 class Xvfb {
 public:

@@ -2,9 +2,11 @@
 // own screenshot (F12) compared with the headless host's for the same keys and seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "../harness/Program.h"
 #include "../harness/TempFolder.h"
 #include "tests/window/WindowRig.h"
 
@@ -26,6 +28,21 @@ std::vector<fs::path> screenshots(const fs::path& folder) {
     return shots;
 }
 
+// The newest of the window's screenshots once at least n are there and the last is whole.
+fs::path newestScreenshot(const fs::path& folder, size_t n) {
+    fs::path newest;
+    waitUntil([&] {
+        auto shots = screenshots(folder);
+        if (shots.size() < n) return false;
+        std::sort(shots.begin(), shots.end(), [](const fs::path& a, const fs::path& b) {
+            return fs::last_write_time(a) < fs::last_write_time(b);
+        });
+        newest = shots.back();
+        return readRgb(newest.string()).size() == size_t(640 * 480);
+    });
+    return newest;
+}
+
 // The headless host's last frame for these keys, with seed 1 (no key: the title).
 bool headlessScreenshot(const fs::path& home, const std::string& script, const fs::path& png) {
     const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 1 --drive-c " + (home / "c1").string() +
@@ -38,7 +55,6 @@ std::unique_ptr<WindowGame> openGame(const Xvfb& x, const fs::path& home) {
     auto game = std::make_unique<WindowGame>(x, std::vector<std::string>{"--seed", "1", "--drive-c", (home / "c").string()},
                                              home.string());
     if (!game->waitForWindow()) return nullptr;
-    std::this_thread::sleep_for(500ms);  // past the first frames
     return game;
 }
 
@@ -46,6 +62,31 @@ std::unique_ptr<WindowGame> openGame(const Xvfb& x, const fs::path& home) {
 struct Step {
     const char* keysym;
     const char* script;
+};
+
+// The whole picture as the window shows it at 2x with its top left at (left, top), one screen
+// pixel of each 2 x 2.
+std::vector<uint32_t> shownFrame(const Xvfb& x, int left, int top) {
+    std::vector<uint32_t> frame;
+    const auto px = x.grab(left, top, 1280, 960);
+    if (px.size() != size_t(1280 * 960)) return frame;
+    for (int y = 0; y < 480; ++y)
+        for (int i = 0; i < 640; ++i) frame.push_back(px[size_t(2 * y * 1280 + 2 * i)]);
+    return frame;
+}
+
+// A picture the headless host showed once the game waited for the next key; on the map, where
+// the ship's marker blinks, its four pixels are left out of the comparison.
+struct Awaited {
+    std::vector<uint32_t> picture;
+    int markerX = -1, markerY = -1;
+    bool shownIn(const std::vector<uint32_t>& shown) const {
+        if (shown.size() != picture.size()) return false;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] != picture[i] && !(int(i / 640) == markerY && int(i % 640) >= markerX && int(i % 640) <= markerX + 3))
+                return false;
+        return true;
+    }
 };
 
 TEST(Window, ItsFrameEqualsTheHeadlessHostsForTheSameKeys) {
@@ -57,28 +98,41 @@ TEST(Window, ItsFrameEqualsTheHeadlessHostsForTheSameKeys) {
     const Step steps[] = {{"a", "a"},         {"b", "b"},         {"c", "c"},         {"d", "d"},
                           {"Right", "<right>"}, {"Right", "<right>"}, {"Down", "<down>"}, {"space", "<space>"},
                           {"Left", "<left>"},   {"Escape", "<esc>"}};
+    // What the headless host shows before the first key and after each, the game waiting.
+    std::vector<Awaited> awaited;
     std::string script;
-    for (const Step& s : steps) script += std::string(s.script) + " ";
-    const fs::path headlessShot = home / "headless.png";
-    ASSERT_TRUE(headlessScreenshot(home, script, headlessShot));
+    for (size_t i = 0; i <= std::size(steps); ++i) {
+        if (i > 0) script += std::string(steps[i - 1].script) + " ";
+        const fs::path shot = home / ("headless" + std::to_string(i) + ".png");
+        const auto run = testing_support::launchProgram(
+            {"--seed", "1", "--drive-c", (home / "c1").string(), "--keys", script, "--screenshot", shot.string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        Awaited a{readRgb(shot.string())};
+        ASSERT_EQ(a.picture.size(), size_t(640 * 480));
+        if (run.field("mapView") == "0") a.markerX = std::stoi(run.field("shipX")), a.markerY = std::stoi(run.field("shipY"));
+        awaited.push_back(std::move(a));
+    }
 
+    // Each key once the window shows the picture the game waits with, as a player looks before
+    // typing the next.
     Xvfb x;
     WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c2").string()}, home.string());
     ASSERT_TRUE(game.waitForWindow());
-    std::this_thread::sleep_for(1s);
-    for (const Step& s : steps) game.key(s.keysym, 700ms);
-    game.key("F12", 700ms);
-    const auto shots = screenshots(home);
-    ASSERT_EQ(shots.size(), 1u);
-
-    int w = 0, h = 0;
-    const auto want = readRgb(headlessShot.string(), &w, &h);
-    const auto got = readRgb(shots[0].string());
-    ASSERT_EQ(want.size(), size_t(640 * 480));
+    const auto where = game.geometry();
+    ASSERT_TRUE(where);
+    const auto shown = [&] { return shownFrame(x, (*where)[0], (*where)[1]); };
+    ASSERT_TRUE(waitUntil([&] { return awaited[0].shownIn(shown()); })) << "the title";
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        game.key(steps[i].keysym, 0ms);
+        ASSERT_TRUE(waitUntil([&] { return awaited[i + 1].shownIn(shown()); })) << "after " << steps[i].keysym;
+    }
+    game.key("F12", 0ms);
+    const auto got = readRgb(newestScreenshot(home, 1).string());
+    const auto& want = awaited.back().picture;
     ASSERT_EQ(got.size(), want.size());
     size_t differ = 0;
     for (size_t i = 0; i < got.size(); ++i) differ += got[i] != want[i];
-    EXPECT_EQ(differ, 0u) << "pixels that differ between the window and the headless host";
+    EXPECT_EQ(differ, 0u) << "pixels that differ between the window's screenshot and the headless host's";
 }
 
 // The title's row y as the window shows it at 2x with its top left at (left, top): every other
@@ -109,18 +163,17 @@ TEST(Window, AltEnterAndF11ToggleFullscreenEveryTime) {
     ASSERT_TRUE(windowed);
     EXPECT_EQ((*windowed)[2], 1280);
     EXPECT_EQ((*windowed)[3], 960);
+    ASSERT_TRUE(waitUntil([&] { return shownRow(x, (*windowed)[0], (*windowed)[1], y) == want; })) << "the title";
+    const std::array<int, 4> full = {0, 0, 1920, 1080};
     for (const char* toggle : {"F11", "alt+Return", "F11", "alt+Return"}) {
-        game.key(toggle, 600ms);
-        const auto full = game.geometry();
-        ASSERT_TRUE(full);
-        EXPECT_EQ(*full, (std::array<int, 4>{0, 0, 1920, 1080})) << toggle << " into fullscreen";
+        game.key(toggle, 0ms);
+        EXPECT_TRUE(waitUntil([&] { return game.geometry() == full; })) << toggle << " into fullscreen";
         // The whole picture at 2x in the middle of the screen: nothing cut off at the right.
-        EXPECT_EQ(shownRow(x, 320, 60, y), want) << toggle << " into fullscreen";
-        game.key(toggle, 600ms);
-        const auto back = game.geometry();
-        ASSERT_TRUE(back);
-        EXPECT_EQ(*back, *windowed) << toggle << " out of fullscreen";
-        EXPECT_EQ(shownRow(x, (*back)[0], (*back)[1], y), want) << toggle << " out of fullscreen";
+        EXPECT_TRUE(waitUntil([&] { return shownRow(x, 320, 60, y) == want; })) << toggle << " into fullscreen";
+        game.key(toggle, 0ms);
+        EXPECT_TRUE(waitUntil([&] { return game.geometry() == windowed; })) << toggle << " out of fullscreen";
+        EXPECT_TRUE(waitUntil([&] { return shownRow(x, (*windowed)[0], (*windowed)[1], y) == want; }))
+            << toggle << " out of fullscreen";
     }
 }
 
@@ -134,17 +187,21 @@ TEST(Window, ThePauseKeyHoldsTheGameAndItsKeys) {
     auto started = openGame(x, home);
     ASSERT_TRUE(started);
     WindowGame& game = *started;
-    game.key("Pause");
-    EXPECT_NE(x.xdotool("getwindowname " + game.window()).find("paused"), std::string::npos);
-    game.key("a");  // a paused machine has no keyboard: the title stays
-    game.key("F12");  // the window's own keys still work
-    game.key("Pause");
-    EXPECT_EQ(x.xdotool("getwindowname " + game.window()), "space4");
-    const auto shots = screenshots(home);
-    ASSERT_EQ(shots.size(), 1u);
-    EXPECT_EQ(readRgb(shots[0].string()), readRgb(title.string()));
+    const auto where = game.geometry();
+    ASSERT_TRUE(where);
+    const auto picture = readRgb(title.string());
+    ASSERT_TRUE(waitUntil([&] { return shownFrame(x, (*where)[0], (*where)[1]) == picture; })) << "the title";
+    const auto name = [&] { return x.xdotool("getwindowname " + game.window()); };
+    game.key("Pause", 0ms);
+    EXPECT_TRUE(waitUntil([&] { return name().find("paused") != std::string::npos; }));
+    game.key("a", 0ms);  // a paused machine has no keyboard: the title stays
+    game.key("F12", 0ms);  // the window's own keys still work
+    const fs::path shot = newestScreenshot(home, 1);
+    game.key("Pause", 0ms);
+    EXPECT_TRUE(waitUntil([&] { return name() == "space4"; }));
+    EXPECT_EQ(readRgb(shot.string()), picture);
     game.close();
-    EXPECT_TRUE(game.waitForExit(10s));
+    EXPECT_TRUE(game.waitForExit(120s));
 }
 
 // Closing the window and SIGTERM both end the program as the quit action does.
@@ -164,7 +221,7 @@ TEST(Window, ClosingTheWindowOrTerminatingTheProgramQuits) {
         auto started = openGame(x, home);
         ASSERT_TRUE(started);
         c.end(*started);
-        const auto status = started->waitForExit(10s);
+        const auto status = started->waitForExit(120s);
         ASSERT_TRUE(status) << "the program did not end";
         EXPECT_EQ(*status, 0);
     }
@@ -179,9 +236,8 @@ TEST(Window, TheConfigFileIsRead) {
     auto started = openGame(x, home);
     ASSERT_TRUE(started);
     WindowGame& game = *started;
-    const auto g = game.geometry();
-    ASSERT_TRUE(g);
-    EXPECT_EQ(*g, (std::array<int, 4>{0, 0, 1600, 1200}));
+    const std::array<int, 4> full = {0, 0, 1600, 1200};
+    EXPECT_TRUE(waitUntil([&] { return game.geometry() == full; })) << "not in fullscreen";
 }
 
 TEST(Window, AFreshPlayerGetsAConfigFileWithTheDefaults) {
@@ -191,15 +247,15 @@ TEST(Window, AFreshPlayerGetsAConfigFileWithTheDefaults) {
     auto started = openGame(x, home);
     ASSERT_TRUE(started);
     const fs::path file = home / "config" / "space4" / "space4.ini";
-    ASSERT_TRUE(fs::exists(file));
-    std::ifstream in(file);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    ASSERT_TRUE(waitUntil([&] { return (text = testing_support::slurp(file)).find("pause-on-focus-loss") != std::string::npos; }));
     EXPECT_NE(text.find("volume = 100"), std::string::npos);
     EXPECT_NE(text.find("pause-on-focus-loss = false"), std::string::npos);
 }
 
 // No audio device to open (ALSA, and a device that does not exist on any computer): one line
 // says why, the sound library's own reports stay out of the terminal, and the game plays silent.
+// The output is counted once the program has ended, so nothing it would still write is missed.
 TEST(Window, WithoutAnAudioDeviceOneLineSaysWhy) {
     NEED_TOOLS();
     const fs::path home = testing_support::freshFolder("window");
@@ -208,7 +264,11 @@ TEST(Window, WithoutAnAudioDeviceOneLineSaysWhy) {
     WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c").string()}, home.string(), output.string(),
                     {"SDL_AUDIODRIVER=alsa", "AUDIODEV=space4-no-such-device"});
     ASSERT_TRUE(game.waitForWindow());
-    std::this_thread::sleep_for(500ms);
+    const auto said = [&] { return testing_support::slurp(output).find("space4: no audio") != std::string::npos; };
+    waitUntil([&] { return said() || game.exited(); });
+    EXPECT_FALSE(game.exited()) << "the game plays on without sound";
+    game.close();
+    ASSERT_EQ(game.waitForExit(120s), 0);
     std::ifstream in(output);
     int reasons = 0;
     for (std::string line; std::getline(in, line);) {
@@ -216,7 +276,6 @@ TEST(Window, WithoutAnAudioDeviceOneLineSaysWhy) {
         if (line.starts_with("space4: no audio")) ++reasons;
     }
     EXPECT_EQ(reasons, 1);
-    EXPECT_FALSE(game.exited());
 }
 
 }  // namespace

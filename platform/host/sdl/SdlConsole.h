@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/KeyRepeat.h"
 #include "platform/host/sdl/DirtyRows.h"
 #include "platform/host/sdl/WindowFit.h"
 #include "platform/host/sdl/WindowManager.h"
@@ -34,6 +35,7 @@ struct SdlOptions {
     Scaling scaling = Scaling::Integer;
     bool smooth = false;                     // false: sharp pixels (nearest); true: filtered
     bool pauseOnFocusLoss = false;
+    KeyRepeat keyRepeat = KeyRepeat::Dos;    // how a held key repeats
     std::filesystem::path icon;              // PNG for the window's icon; empty: none
     std::filesystem::path screenshotFolder;  // empty: defaultScreenshotFolder()
     // Called when the game is paused (true) and goes on again (false): the machine clock and the

@@ -1,0 +1,135 @@
+#include "launch/Launch.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "platform/BuildConfig.h"
+#include "platform/host/KeyScript.h"
+#include "platform/host/Recorder.h"
+#include "platform/pc/Pc.h"
+#include "space4/Game.h"
+#include "space4/StateDump.h"
+
+namespace launch {
+
+namespace {
+
+using platform::Host;
+using platform::Options;
+
+// The machine the options and the host ask for; a recording names its own, and a replay builds
+// the same one.
+platform::PcConfig machineFor(Options& options, Host& host) {
+    platform::PcConfig config;
+    config.dataDir = options.dataDir;
+    config.driveC = options.driveC;
+    config.soundHardware = host.soundCard();
+    config.mixer = host.mixer();
+    config.sbPort = options.sbPort;
+    config.sbIrq = options.sbIrq;
+    if (const platform::ScriptFacts* facts = host.facts()) {
+        if (facts->sound) {
+            config.soundHardware = facts->sound->present;
+            config.sbPort = facts->sound->port;
+            config.sbIrq = facts->sound->irq;
+        }
+        if (facts->seed) options.seed = facts->seed;
+    }
+    return config;
+}
+
+// Puts a recorder between the machine and the host when --record asks for one; false when the
+// file cannot be made.
+bool startRecording(const Options& options, const platform::PcConfig& config, Host& host,
+                    platform::Console*& console, std::unique_ptr<platform::RecordingConsole>& recorder) {
+    if (options.record.empty()) return true;
+    std::string error;
+    recorder = platform::RecordingConsole::open(*console, options.record, &error);
+    if (!recorder) {
+        host.tell("cannot write the recording " + options.record + ": " + error);
+        return false;
+    }
+    recorder->writeHeader(SPACE4_VERSION, {config.soundHardware, config.sbPort, config.sbIrq}, options.seed);
+    console = recorder.get();
+    return true;
+}
+
+// Runs the game to its end on the PC; the host's own ends (window closed, key script used up)
+// come back as the reason.
+platform::Ending play(platform::Pc& pc, const Options& options, Host& host) {
+    platform::Trace& trace = host.trace();
+    space4::Game game(pc, {options.seed});
+    platform::Ending ending;
+    try {
+        ending.status = game.run();
+    } catch (const platform::EndOfRun& end) {
+        if (end.reason == "quit") {
+            // The window was closed: the program ends as the quit action ends it.
+            try {
+                pc.graphics.setTextMode();
+                game.soundShutdown();
+            } catch (const platform::EndOfRun&) {
+            }
+        }
+        ending.reason = end.reason;
+        trace.end(end.reason);
+    } catch (const space4::FatalError& e) {
+        ending.error = e.message;
+    } catch (const std::exception& e) {
+        ending.error = e.what();
+    }
+    if (!ending.error.empty()) {
+        host.tell(ending.error);
+        trace.end("error");
+        ending.status = 1;
+    }
+    if (!options.state.empty()) {
+        std::ofstream out(options.state, std::ios::binary);
+        out << space4::dumpState(game.state);
+        out.close();  // a full disk shows only when the buffer goes out
+        if (!out) {
+            host.tell("cannot write the state to " + options.state + ": " + std::strerror(errno));
+            ending.status = 1;
+        }
+    }
+    return ending;
+}
+
+int runOn(Host& host, Options& options, std::chrono::steady_clock::time_point launched) {
+    if (const auto status = host.open(options, launched)) return *status;
+    const platform::PcConfig config = machineFor(options, host);
+    platform::Console* console = &host.console();
+    std::unique_ptr<platform::RecordingConsole> recorder;
+    if (!startRecording(options, config, host, console, recorder)) return 2;
+    // The PC holds a whole frame (300 KB): on the heap, for the small stacks of some hosts.
+    const auto pc = std::make_unique<platform::Pc>(host.clock(), *console, host.trace(), config);
+    host.attach(*pc);
+    const platform::Ending ending = play(*pc, options, host);
+    return host.finish(*pc, ending);
+}
+
+}  // namespace
+
+const HostRow* chooseHost(const Options& options, std::span<const HostRow> table) {
+    for (const HostRow& row : table)
+        if (!row.wanted || row.wanted(options)) return &row;
+    return nullptr;
+}
+
+int run(Options options, std::span<const HostRow> table, std::chrono::steady_clock::time_point launched) {
+    const HostRow* row = chooseHost(options, table);
+    if (!row) {
+        std::fprintf(stderr, "space4: no host of this program can run these options\n");
+        return 2;
+    }
+    const std::unique_ptr<Host> host = row->make();
+    try {
+        return runOn(*host, options, launched);
+    } catch (const std::exception& e) {
+        host->tell(e.what());
+        return 1;
+    }
+}
+
+}  // namespace launch

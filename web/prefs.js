@@ -1,5 +1,6 @@
 // The page's settings, kept in the browser's localStorage where the page may keep data. The
-// sound and picture settings are the desktop's, with its names, values and defaults.
+// sound and picture settings are the desktop's, with its names, values and defaults: their rows
+// here are checked against the settings' table (tests/webhost/PageSettingsTest.cpp).
 'use strict';
 
 const Space4SettingTable = [

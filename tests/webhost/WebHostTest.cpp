@@ -22,7 +22,10 @@ TEST(WebKeys, BrowserKeysBecomeTheKeysOfThePc) {
     const KeyCase cases[] = {
         {"ArrowLeft", false, false, PageKey::Game, std::string{'\0', char(75)}},
         {"ArrowDown", false, false, PageKey::Game, std::string{'\0', char(80)}},
-        {"F10", false, false, PageKey::Game, std::string{'\0', char(68)}},
+        {"F5", false, false, PageKey::None, ""},    // the browser reloads
+        {"F10", false, false, PageKey::None, ""},
+        {"PageDown", false, false, PageKey::None, ""},
+        {"Tab", false, false, PageKey::None, ""},   // moves between the page's buttons
         {"Escape", false, false, PageKey::Game, "\x1b"},
         {"Enter", false, false, PageKey::Game, "\r"},
         {" ", false, false, PageKey::Game, " "},

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/Gain.h"
 #include "platform/host/sdl/FrameConvert.h"
 #include "platform/host/web/PageBridge.h"
 #include "platform/host/web/WebKeys.h"
@@ -194,6 +195,7 @@ void WebConsole::pumpAudio(Nanos now) {
 
 void WebConsole::handSamples() {
     if (audioStarted_ && !samples_.empty()) {
+        applyGain(samples_.data(), samples_.size(), volumeGain(page::volume()));
         if (resampler_) {
             converted_.clear();
             resampler_->process(samples_, converted_);

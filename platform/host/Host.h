@@ -4,10 +4,13 @@
 // host (the window, headless, the page), each in its host's folder; launch/Launch.cpp builds the
 // machine on it and runs the game.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/host/Options.h"
+#include "platform/host/speech/SpeechKey.h"
+#include "platform/host/speech/Voice.h"
 #include "platform/kits/Console.h"
 #include "platform/machine/Clock.h"
 
@@ -41,8 +44,15 @@ public:
     virtual void attach(Pc&) {}
     // The game has ended: the host's outputs written, the player told; the exit status.
     virtual int finish(Pc& pc, const Ending& ending) = 0;
+    // The narrator's voice on this host, where the options ask for speech; null: no narrator.
+    // Made by open(); the narrator's keys pressed on the host go to the function given here.
+    virtual Voice* voice() { return nullptr; }
+    virtual void onSpeechKey(std::function<void(SpeechKey)> press) { (void)press; }
     // One message for the player.
     virtual void tell(const std::string& message) { reportToPlayer(message); }
+    // The recording stopped, for the reason given: shown at once where the host can (the
+    // window's title bar). The launch tells it again, and fails the run, at the end.
+    virtual void recordingFailed(const std::string& why) { (void)why; }
 };
 
 }  // namespace platform

@@ -7,8 +7,12 @@
 #include <system_error>
 
 #include "platform/host/ConfigFile.h"
+#include "platform/host/FileNames.h"
 #include "platform/host/Settings.h"
 #include "platform/kits/Report.h"
+#ifdef _WIN32
+#include "platform/host/win/KnownFolders.h"
+#endif
 
 namespace platform {
 
@@ -107,7 +111,7 @@ void makeDefaultConfig(const fs::path& file) {
     if (fs::exists(file, ec) || fs::is_symlink(file, ec)) return;
     std::string why;
     if (!writeDefaultConfig(file, &why))
-        reportToPlayer("cannot make the config file " + file.string() + ": " + why);
+        reportToPlayer("cannot make the config file " + utf8Of(file) + ": " + why);
 }
 
 // Combinations of options that cannot be.
@@ -119,6 +123,10 @@ bool checkTogether(Options& o, std::string& error) {
     }
     if (o.keys && o.keysFile) {
         error = "--keys and --keys-file cannot be given together";
+        return false;
+    }
+    if (o.trace == "-" && o.record == "-") {
+        error = "--trace - and --record - cannot both write to standard output";
         return false;
     }
     return true;
@@ -149,7 +157,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     fs::path file;
     for (const Argument& a : arguments)
-        if (a.row->name == "config") file = a.text;
+        if (a.row->name == "config") file = pathFromUtf8(a.text);
     auto set = [&values](std::string_view flag) {
         return std::any_of(values.begin(), values.end(),
                            [flag](const auto& v) { return v.first->name == flag && v.second.flag; });
@@ -231,6 +239,10 @@ std::string defaultConfigText() {
 }
 
 fs::path defaultConfigFile() {
+#ifdef _WIN32
+    const fs::path roaming = win::knownFolder(win::KnownFolder::RoamingAppData);
+    return roaming.empty() ? fs::path() : roaming / "space4" / "space4.ini";
+#endif
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "space4" / "space4.ini";
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -256,6 +268,10 @@ bool writeDefaultConfig(const fs::path& path, std::string* error) {
 }
 
 fs::path defaultDriveC() {
+#ifdef _WIN32
+    if (const fs::path local = win::knownFolder(win::KnownFolder::LocalAppData); !local.empty())
+        return local / "space4" / "drive_c";
+#endif
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "space4" / "drive_c";
     if (const char* home = std::getenv("HOME"); home && *home)

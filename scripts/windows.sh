@@ -88,7 +88,7 @@ game() {  # [CMAKE-OPTIONS...]
   ${SPACE4_BUILD_NICENESS:+nice -n "$SPACE4_BUILD_NICENESS"} cmake --build "$out/game" --target space4 -j"$jobs"
 }
 
-version() { sed -n 's/^project(space4 VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt"; }
+version() { sed -n 's/^set(SPACE4_VERSION \([0-9.]*\)).*/\1/p' "$here/cmake/Version.cmake"; }
 
 # A text file as Notepad reads it: CRLF line ends.
 crlf() { sed 's/\r*$/\r/' "$@"; }

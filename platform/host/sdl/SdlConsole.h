@@ -152,6 +152,7 @@ private:
     Nanos presentedAt_ = 0;
     Nanos pumpedAt_ = 0;
     std::chrono::steady_clock::time_point fullPumpAt_{};  // wall time: signals arrive by the wall
+    std::chrono::steady_clock::time_point lookedAt_{};    // the connection, by the wall too
     bool pumpedOnce_ = false;
     bool videoUp_ = false;
     bool fullscreen_ = false;

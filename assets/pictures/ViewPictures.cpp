@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "DitherSearch.h"
 #include "PanelColours.h"
 #include "Pictures.h"
 
@@ -22,19 +23,29 @@ std::vector<ViewPictureEntry> viewPictureTable() {
 
 namespace {
 
-// With one table for fourteen pictures, each has fewer colours of its own than it would alone:
-// the error diffusion carries nearly all of each pixel's error on, so that gradients and glows
-// come out as a fine grain round their true values instead of bands, and a hard edge smears
-// no further than 16 display units.
+// With one table for fourteen pictures, each has fewer colours of its own than it would alone.
+// The error diffusion gives a first grain round each pixel's true value; the search then moves
+// pixels to whichever entry brings the picture, blurred as the eye blurs a grain, nearest its
+// drawing, so gradients and glows come out as a fine even grain instead of bands. A hard edge
+// smears no further than 16 display units in the first step.
 constexpr float kSharedDither = 0.9f;
 constexpr float kSharedEdge = 16.0f;
 
 // Rounds in which the pictures are given their shares of the table.
-constexpr int kBalanceRounds = 6;
+constexpr int kBalanceRounds = 2;
+
+std::vector<int> usableEntries(const PalettePlan& plan) {
+    std::vector<int> usable;
+    for (int i = 0; i < 256; ++i)
+        if (plan.fixed[i] && plan.artMayUse[i]) usable.push_back(i);
+    return usable;
+}
 
 std::vector<ViewPicture> drawViewPictures() {
-    std::vector<ViewPicture> pictures;
-    for (const ViewPictureEntry& entry : viewPictureTable()) pictures.push_back({entry.draw(), {}});
+    const std::vector<ViewPictureEntry> table = viewPictureTable();
+    std::vector<ViewPicture> pictures(table.size());
+    const int count = static_cast<int>(table.size());
+    for (size_t k = 0; k < table.size(); ++k) pictures[k].drawing = table[k].draw();
     std::vector<const Canvas*> displays;
     for (const ViewPicture& p : pictures) displays.push_back(&p.drawing.display);
     // Every picture starts with an equal share of the table. Then, round by round, a picture
@@ -43,23 +54,31 @@ std::vector<ViewPicture> drawViewPictures() {
     // The round whose worst picture comes out best is kept.
     std::vector<float> shares(pictures.size(), 1.0f);
     std::vector<Indexed> best;
+    std::vector<float> bestError;
     float bestWorst = 1e30f;
     for (int round = 0; round <= kBalanceRounds; ++round) {
         const PalettePlan shared = sharedPlan(viewPicturePlan(), displays, shares);
-        std::vector<Indexed> indexed;
-        std::vector<float> error;
+        std::vector<Indexed> indexed(pictures.size());
+        std::vector<float> error(pictures.size());
+        parallelRows(count, [&](int k) {
+            indexed[k] = quantize(pictures[k].drawing.display, shared, kSharedDither, nullptr, kSharedEdge);
+        });
+        const NearestEntry nearest(indexed.front().palette, usableEntries(shared));
+        parallelRows(count, [&](int k) {
+            const Canvas& display = pictures[k].drawing.display;
+            searchDither(display, indexed[k], nearest);
+            error[k] = blurredError(display, indexed[k]);
+        });
         float mean = 0, worst = 0;
-        for (const ViewPicture& p : pictures) {
-            indexed.push_back(quantize(p.drawing.display, shared, kSharedDither, nullptr, kSharedEdge));
-            error.push_back(blurredError(p.drawing.display, indexed.back()));
-            mean += error.back() / static_cast<float>(pictures.size());
-            worst = std::max(worst, error.back());
-        }
-        if (worst < bestWorst) bestWorst = worst, best = std::move(indexed);
+        for (float e : error) mean += e / static_cast<float>(count), worst = std::max(worst, e);
+        if (worst < bestWorst) bestWorst = worst, best = std::move(indexed), bestError = error;
         if (mean <= 0) break;
         for (size_t k = 0; k < pictures.size(); ++k) shares[k] *= error[k] / mean;
     }
-    for (size_t k = 0; k < pictures.size(); ++k) pictures[k].indexed = std::move(best[k]);
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        pictures[k].indexed = std::move(best[k]);
+        pictures[k].error = bestError[k];
+    }
     return pictures;
 }
 

@@ -105,14 +105,18 @@ void searchDither(const Canvas& display, Indexed& picture, const NearestEntry& n
     const BlurGram across(w, kernel), down(h, kernel);
     std::vector<Vec3> pull = pullOf(display, picture, nearest, across, down);
 
+    // The blurred error alone would as soon mix two far colours as two near ones: a small share
+    // of each pixel's own error keeps the grain made of neighbours of its colour.
+    constexpr float kGrain = 0.02f;
     // A change must gain more than rounding can, so that no pair of entries trades places forever.
     constexpr float kGain = 1e-4f;
     auto settleRow = [&](int y) {
         bool changed = false;
         for (int x = 0; x < w; ++x) {
             const size_t p = static_cast<size_t>(y) * w + x;
-            const float self = across(x, x) * down(y, y);
-            const Vec3 now = nearest.colour(picture.pixels[p]), g = pull[p];
+            const Vec3 now = nearest.colour(picture.pixels[p]);
+            const float self = across(x, x) * down(y, y) + kGrain;
+            const Vec3 g = pull[p] + (now - display.pixels[p] * 63.0f) * kGrain;
             // The change 2 d.g + self |d|^2 is self |d + g / self|^2 less a constant: the best
             // entry is the one nearest to now - g / self.
             const int best = nearest(now - g / self);

@@ -29,8 +29,8 @@ private:
 };
 
 // Moves each pixel of `picture` (whose palette `nearest` was made from) to whichever entry
-// lowers the error that blurredError(display, picture, sigma) measures, for up to `passes`
-// passes or until a pass changes nothing. The picture is worked in bands of rows in a fixed
+// lowers the error that blurredError(display, picture, sigma) measures, plus a small share of
+// the pixel's own unblurred error, for up to `passes` passes or until a pass changes nothing. The picture is worked in bands of rows in a fixed
 // order, every other band at once, so the result is the same on every machine.
 void searchDither(const Canvas& display, Indexed& picture, const NearestEntry& nearest, float sigma = 1.0f,
                   int passes = 8);

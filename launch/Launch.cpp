@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "platform/BuildConfig.h"
 #include "platform/host/KeyScript.h"
@@ -50,16 +51,29 @@ bool startRecording(const Options& options, const platform::PcConfig& config, Ho
         host.tell("cannot write the recording " + options.record + ": " + error);
         return false;
     }
+    recorder->onFailure = [&host](const std::string& why) { host.recordingFailed(why); };
     recorder->writeHeader(SPACE4_VERSION, {config.soundHardware, config.sbPort, config.sbIrq}, options.seed);
     console = recorder.get();
     return true;
+}
+
+// A recording that lost lines is an output that could not be written whole.
+int finishRecording(platform::RecordingConsole* recorder, const Options& options, Host& host, int status) {
+    std::string error;
+    if (!recorder || recorder->finish(&error)) return status;
+    host.tell("cannot write the recording to " + (options.record == "-" ? "standard output" : options.record) +
+              ": " + error);
+    return 1;
 }
 
 // Runs the game to its end on the PC; the host's own ends (window closed, key script used up)
 // come back as the reason.
 platform::Ending play(platform::Pc& pc, const Options& options, Host& host) {
     platform::Trace& trace = host.trace();
-    space4::Game game(pc, {options.seed});
+    // On the heap: its GameState (the font and the palettes) is kilobytes, and some hosts run on
+    // small stacks.
+    const auto gameOwner = std::make_unique<space4::Game>(pc, space4::GameOptions{options.seed});
+    space4::Game& game = *gameOwner;
     platform::Ending ending;
     try {
         ending.status = game.run();
@@ -106,7 +120,7 @@ int runOn(Host& host, Options& options, std::chrono::steady_clock::time_point la
     const auto pc = std::make_unique<platform::Pc>(host.clock(), *console, host.trace(), config);
     host.attach(*pc);
     const platform::Ending ending = play(*pc, options, host);
-    return host.finish(*pc, ending);
+    return finishRecording(recorder.get(), options, host, host.finish(*pc, ending));
 }
 
 }  // namespace

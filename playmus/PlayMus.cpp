@@ -33,11 +33,20 @@ constexpr uint16_t kCommandInstrument = 1;   // voice, 28-byte InstrumentRecord
 constexpr uint16_t kCommandPercussion = 2;   // mode: 0 melodic, else percussion
 constexpr uint16_t kCommandBendRange = 3;    // semitones
 constexpr uint32_t kInstrumentBytes = 28;
+// "MThd", its length, format, tracks and division.
+constexpr uint32_t kHeaderBytes = 14;
 
 enum ChannelKind { NoteOff, NoteOn, KeyPressure, ControlChange, ProgramChange, ChannelPressure,
                    PitchBend, SystemOther };
 
 }  // namespace
+
+const char* tuneFault(const uint8_t* tune, uint32_t length) {
+    // A file too short for the header's fields is refused like a malformed one.
+    if (!tune || length < kHeaderBytes) return "shorter than a tune's header";
+    if (int16_t(uint16_t(tune[10] << 8 | tune[11])) > 1) return "more than one track";
+    return nullptr;
+}
 
 PlayMus::PlayMus(fmaccess::FmLayer& fm, platform::TimeTrap& trap) : fm_(fm), trap_(trap) {}
 
@@ -108,11 +117,9 @@ bool PlayMus::parseMusicHeader() {
     ranOut_ = false;
     ticksPending_ = 0;
 
-    // A file too short for the header's fields is refused like a malformed one.
-    if (length_ < 14) return false;
+    if (tuneFault(tune_, length_)) return false;
     auto be16 = [&](uint32_t at) { return uint16_t(tune_[at] << 8 | tune_[at + 1]); };
     uint32_t headerLength = uint32_t(be16(4)) << 16 | be16(6);
-    if (int16_t(be16(10)) > 1) return false;  // more than one track
     ticksPerQuarter = int16_t(be16(12));
 
     // The track chunk's own length is not used to end the reading; the file's end is.

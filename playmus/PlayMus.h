@@ -8,6 +8,10 @@
 
 namespace playmus {
 
+// Why the sequencer will not play a tune: too short for its header, or more than one track;
+// null when it plays it.
+const char* tuneFault(const uint8_t* tune, uint32_t length);
+
 class PlayMus {
 public:
     PlayMus(fmaccess::FmLayer& fm, platform::TimeTrap& trap);

@@ -16,7 +16,25 @@ constexpr char kIdentification[] = "CREATIVE VOICE FILE";
 constexpr uint32_t kIdentificationLength = sizeof kIdentification - 1;  // 19
 constexpr uint32_t kOffsetField = 20;  // offset of the first block, low byte first
 
+// Whether bytes (at least the identification's length) begin with the identification text, in
+// any case.
+bool identified(const uint8_t* bytes) {
+    for (uint32_t i = 0; i < kIdentificationLength; ++i)
+        if (std::toupper(bytes[i]) != kIdentification[i]) return false;
+    return true;
+}
+
+uint16_t firstBlockOffset(const uint8_t* header) {
+    return uint16_t(header[kOffsetField] | header[kOffsetField + 1] << 8);
+}
+
 }  // namespace
+
+const char* voiceFault(const uint8_t* file, uint32_t length) {
+    if (!file || length < kIdentificationLength || !identified(file)) return nullptr;
+    if (length < kOffsetField + 2 || firstBlockOffset(file) >= length) return "its first block lies past its end";
+    return nullptr;
+}
 
 PlayVoc::PlayVoc(platform::SbVoc& sb, const uint8_t* memory) : sb_(sb), memory_(memory) {}
 
@@ -47,10 +65,8 @@ uint32_t PlayVoc::chainStart(uint32_t address) const {
     // A buffer too close to the top of memory to hold a header is played as a bare chain.
     if (address > platform::Machine::kMemorySize - (kOffsetField + 2)) return address;
     const uint8_t* header = memory_ + address;
-    for (uint32_t i = 0; i < kIdentificationLength; ++i)
-        if (std::toupper(header[i]) != kIdentification[i]) return address;
-    uint16_t offset = uint16_t(header[kOffsetField] | header[kOffsetField + 1] << 8);
-    return address + offset;
+    if (!identified(header)) return address;
+    return address + firstBlockOffset(header);
 }
 
 int16_t PlayVoc::voicePlayBuffer(uint32_t address) {

@@ -6,6 +6,10 @@
 
 namespace playvoc {
 
+// Why a Creative Voice File holds nothing to play: its header names a first block past its
+// end; null when it may be played (a file without the header is a bare block chain).
+const char* voiceFault(const uint8_t* file, uint32_t length);
+
 class PlayVoc {
 public:
     PlayVoc(platform::SbVoc& sb, const uint8_t* memory);

@@ -7,6 +7,8 @@ packages=(
   libsdl2-dev libpng-dev
   libsoxr-dev libx11-dev   # the resampler, fullscreen without a window manager
   xvfb xdotool       # the window's own tests
+  pulseaudio pulseaudio-utils openbox   # the window under a sound server and a window manager
+  libxtst-dev        # key presses for the window's key-to-picture benchmark
   libgtest-dev libgmock-dev libbenchmark-dev
   libadplug-dev     # published OPL emulators: the reference our FM chip is tested against
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers' runtime, for the fuzz targets

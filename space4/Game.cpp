@@ -1,5 +1,7 @@
 #include "space4/Game.h"
 
+#include <memory>
+
 namespace space4 {
 
 Game::Game(platform::Pc& pc, GameOptions options)
@@ -23,7 +25,8 @@ int Game::run() {
             // Every value of the game goes back to its state at program start; only the random
             // generator runs on, so the next title burst differs. The keyboard buffer is the
             // machine's, not the program's: keys typed ahead of the answer reach the new title.
-            state = GameState{};
+            // The fresh record is made on the heap: it is kilobytes, too many for a small stack.
+            state = std::move(*std::make_unique<GameState>());
             pc_.dos.releaseAll();
         } catch (const ProgramEnd& end) {
             pc_.trace.end(end.reason);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -141,12 +142,17 @@ public:
     playvoc::PlayVoc& voice() { return voice_; }
 
 private:
+    // A tune or sound ("tune", "sound") of soundFileName that cannot be played: said once per
+    // file, as a picture that cannot be shown is, and the game plays on without it.
+    void soundNotPlayed(const char* kind, const std::string& why);
+
     platform::Pc& pc_;
     GameOptions options_;
     Random random_;
     fmaccess::FmAccess fm_;
     playmus::PlayMus music_;
     playvoc::PlayVoc voice_;
+    std::set<std::string> unplayable_;  // sound files said to be unplayable, in lower case
 };
 
 // The message area's three lines and the texts' left edge.

@@ -57,6 +57,9 @@ std::string failureText(Game& game, const char* action, int16_t error) {
         case kDosCannotRead: why = std::string(kShownPath) + " CANNOT BE READ."; break;
         case kDosNotAFile: why = std::string(kShownPath) + " IS NOT A FILE."; break;
         case kDosOutsideDrive: why = std::string(kShownPath) + " LEADS OUTSIDE DRIVE C:."; break;
+        case kDosManyLinks: why = std::string(kShownPath) + " HAS MORE THAN ONE LINK."; break;
+        case kDosLinkLoop: why = std::string(kShownPath) + " LEADS INTO A LOOP OF LINKS."; break;
+        case kDosLeadsNowhere: why = std::string(kShownPath) + " LEADS NOWHERE."; break;
         default: why = "WRITE ERROR ON DRIVE C:."; break;
         }
     }

@@ -1,6 +1,8 @@
 // The game's side of sound: start-up detection and the calls through which episodes play tunes
 // and the digitized sound.
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "space4/Game.h"
 
@@ -13,18 +15,20 @@ constexpr uint32_t kMaxTuneBytes = 65'520;  // what fits one segment of the musi
 // Reads a sound file into back-to-back 8 KB blocks of conventional memory. The buffer keeps its
 // memory from one file to the next and grows when a longer one comes (a voice may still be
 // playing out of the other buffer by DMA, so nothing is ever given back while the game runs).
-// False, and the buffer untouched, for a missing or empty file or one longer than limit.
-bool loadBlocks(Game& game, BlockBuffer& buffer, const std::string& name, uint32_t limit,
-                bool* tooLong) {
+// False, with the reason, and the buffer untouched, for a missing or empty file or one longer
+// than limit.
+bool loadBlocks(Game& game, BlockBuffer& buffer, const std::string& name, uint32_t limit, std::string& why) {
     // The music buffer takes the most a tune can need at once, so that it never has to grow.
     const uint32_t reserve = limit <= kMaxTuneBytes ? (limit + BlockBuffer::kBlockSize - 1) / BlockBuffer::kBlockSize : 0;
-    if (tooLong) *tooLong = false;
     std::vector<uint8_t> bytes;
     // One byte beyond the limit is enough to tell a file that is too long.
-    if (!game.pc().data.read(name, bytes, nullptr, limit + size_t(1))) return false;
-    if (bytes.empty()) return false;  // an empty file cannot be given a buffer of no blocks
+    if (!game.pc().data.read(name, bytes, &why, limit + size_t(1))) return false;
+    if (bytes.empty()) {  // an empty file cannot be given a buffer of no blocks
+        why = "the file is empty";
+        return false;
+    }
     if (bytes.size() > limit) {
-        if (tooLong) *tooLong = true;
+        why = "longer than " + std::to_string(limit) + " bytes";
         return false;
     }
     const uint32_t length = uint32_t(bytes.size());
@@ -34,7 +38,8 @@ bool loadBlocks(Game& game, BlockBuffer& buffer, const std::string& name, uint32
         try {
             buffer.address = game.pc().dos.allocate(capacity * BlockBuffer::kBlockSize);
         } catch (const std::bad_alloc&) {
-            return false;  // conventional memory is full: the sound is skipped
+            why = "conventional memory is full";
+            return false;
         }
         buffer.capacityBlocks = uint16_t(capacity);
     }
@@ -67,15 +72,14 @@ void Game::playMusic() {
     state.soundResult = voice_.voiceInit(port, irq, 1);
     // The tune that may still be running stops advancing before its buffer is touched.
     music_.stopAdvancing();
-    bool tooLong = false;
-    if (!loadBlocks(*this, state.musicBuffer, state.soundFileName, kMaxTuneBytes, &tooLong)) {
-        if (tooLong)
-            std::fprintf(stderr, "space4: tune \"%s\" is longer than %u bytes; not played\n",
-                         state.soundFileName.c_str(), unsigned(kMaxTuneBytes));
+    std::string why;
+    if (!loadBlocks(*this, state.musicBuffer, state.soundFileName, kMaxTuneBytes, why)) {
+        soundNotPlayed("tune", why);
         return;
     }
-    state.soundResult = music_.musicPlay(pc_.dos.memory() + state.musicBuffer.address,
-                                         state.musicBuffer.length);
+    const uint8_t* tune = pc_.dos.memory() + state.musicBuffer.address;
+    if (const char* fault = playmus::tuneFault(tune, state.musicBuffer.length)) soundNotPlayed("tune", fault);
+    state.soundResult = music_.musicPlay(tune, state.musicBuffer.length);
     if (state.soundResult != 0) pc_.trace.music(state.soundFileName);
     for (int i = 0; i < 16000; ++i) pollPoint();
 }
@@ -86,10 +90,24 @@ void Game::playVoice() {
     state.soundResult = voice_.voiceInit(port, irq, 1);
     const int16_t found = state.soundResult;
     // No length limit of its own beyond what conventional memory holds.
-    if (!loadBlocks(*this, state.voiceBuffer, state.soundFileName, 768u << 10, nullptr)) return;
+    std::string why;
+    if (!loadBlocks(*this, state.voiceBuffer, state.soundFileName, 768u << 10, why)) {
+        soundNotPlayed("sound", why);
+        return;
+    }
+    const uint8_t* voice = pc_.dos.memory() + state.voiceBuffer.address;
+    if (const char* fault = playvoc::voiceFault(voice, state.voiceBuffer.length)) {
+        soundNotPlayed("sound", fault);
+        return;
+    }
     if (found != 0) return;
     state.soundResult = voice_.voicePlayBuffer(state.voiceBuffer.address);
     if (state.soundResult == 0) pc_.trace.voice(state.soundFileName);
+}
+
+void Game::soundNotPlayed(const char* kind, const std::string& why) {
+    if (unplayable_.insert(platform::toLower(state.soundFileName)).second)
+        std::fprintf(stderr, "space4: %s \"%s\" not played: %s\n", kind, state.soundFileName.c_str(), why.c_str());
 }
 
 void Game::stopMusic() {

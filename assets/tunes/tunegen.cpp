@@ -33,6 +33,10 @@ constexpr size_t kMostEvents = kMaxTuneBytes / 2;
 constexpr uint32_t kLongestTicks = 0x0FFFFFFF;
 constexpr long kMostRepeatPasses = 1'000'000;
 constexpr size_t kMostDigits = 9;
+// Each level of repeats is a level of the reader's recursion; and a source, its includes with
+// it, is read whole: bounded, so that no source can exhaust the stack or the memory.
+constexpr int kMostNesting = 64;
+constexpr size_t kMostSourceBytes = size_t(1) << 20;
 
 struct SourceError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -386,6 +390,7 @@ void PartReader::readFrom(const std::string& text, size_t& i, int depth) {
             while (i < text.size() && (std::isalnum(uint8_t(text[i])) || text[i] == '_')) ++i;
             tune_.loadInstrument(time, voice_, text.substr(start, i - start));
         } else if (c == '[') {
+            if (depth >= kMostNesting) throw SourceError("repeats nested deeper than " + std::to_string(kMostNesting));
             ++i;
             size_t body = i;
             // Read the body once to find its end, then again for every further pass.
@@ -419,20 +424,20 @@ std::string stripComment(const std::string& line) {
     return hash == std::string::npos ? line : line.substr(0, hash);
 }
 
-// Lines of the source, with "include FILE" (relative to the including file) read in place.
+// Lines of the source, with "include FILE" (relative to the including file unless absolute) read
+// in place. The errors are the caller's to place: where() names the file and line being read.
 class SourceLines {
 public:
     explicit SourceLines(const std::string& path) { open(path); }
     bool next(std::string& line) {
         while (!files_.empty()) {
             File& f = files_.back();
-            if (std::getline(*f.in, line)) {
-                ++f.line;
+            if (readLine(f, line)) {
                 std::istringstream words(stripComment(line));
                 std::string first, name;
                 if (words >> first && first == "include") {
-                    if (!(words >> name)) throw SourceError(where() + "include needs a file");
-                    open(f.dir + name);
+                    if (!(words >> name)) throw SourceError("include needs a file");
+                    open(name.front() == '/' ? name : f.dir + name);
                     continue;
                 }
                 return true;
@@ -453,14 +458,30 @@ private:
         int line = 0;
     };
     void open(const std::string& path) {
-        if (files_.size() > 8) throw SourceError(where() + "includes nested too deep");
-        auto in = std::make_unique<std::ifstream>(path);
-        if (!*in) throw SourceError(where() + "cannot open " + path);
+        if (files_.size() > 8) throw SourceError("includes nested too deep");
+        auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+        if (!*in) throw SourceError("cannot open " + path);
         size_t slash = path.rfind('/');
         std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
         files_.push_back({path, dir, std::move(in), 0});
     }
+    // The next line of f, counted; false at its end. Every byte counts towards the bound.
+    bool readLine(File& f, std::string& line) {
+        line.clear();
+        ++f.line;
+        for (char c; f.in->get(c);) {
+            if (++bytesRead_ > kMostSourceBytes)
+                throw SourceError("the source runs past " + std::to_string(kMostSourceBytes) + " bytes");
+            if (c == '\n') return true;
+            line += c;
+        }
+        if (f.in->bad()) throw SourceError("the file cannot be read");  // a directory, a failing disk
+        if (!line.empty()) return true;  // a last line without its newline
+        --f.line;
+        return false;
+    }
     std::vector<File> files_;
+    size_t bytesRead_ = 0;
 };
 
 Tune compile(SourceLines& source, std::string& title) {

@@ -28,9 +28,12 @@ Mixer::Mixer() = default;
 Mixer::~Mixer() = default;
 
 void Mixer::push(Event e) {
-    std::lock_guard lock(mutex_);
-    everWritten_ = true;
-    incoming_.push_back(std::move(e));
+    {
+        std::lock_guard lock(mutex_);
+        everWritten_ = true;
+        incoming_.push_back(std::move(e));
+    }
+    if (onChange_) onChange_();
 }
 
 void Mixer::oplWrite(Nanos t, uint8_t reg, uint8_t value) {
@@ -44,6 +47,8 @@ void Mixer::dacPlay(Nanos t, Nanos periodNanos, std::vector<uint8_t> samples) {
 }
 
 void Mixer::dacStop(Nanos t) { push({t, Kind::DacStop, 0, 0, 0, nullptr}); }
+
+void Mixer::speakerBeep(Nanos t) { push({t, Kind::Beep, 0, 0, 0, nullptr}); }
 
 void Mixer::dacSpeaker(Nanos t, bool on) {
     push({t, Kind::Speaker, 0, uint8_t(on ? 1 : 0), 0, nullptr});
@@ -71,6 +76,10 @@ void Mixer::apply(const Event& e) {
     case Kind::DacPlay: voices_.push_back({e.time, e.period, e.samples}); break;
     case Kind::DacStop: voices_.clear(); break;
     case Kind::Speaker: speaker_ = e.value != 0; break;
+    case Kind::Beep:
+        beepStart_ = firstSampleAtOrAfter(e.time);
+        beepEnd_ = firstSampleAtOrAfter(e.time + kBeepLength);
+        break;
     }
 }
 
@@ -125,18 +134,20 @@ void Mixer::render(int16_t* out, size_t frames) {
                 run = size_t(std::min<uint64_t>(run, firstSampleAtOrAfter(pending_.front().time) - rendered_));
         }
         opl_.generate(fm, run);
-        if (dacSilent()) {
+        const bool beeping = rendered_ < beepEnd_;
+        if (dacSilent() && !beeping) {
             couple(out, fm, run);
         } else {
             int32_t mixed[kRunFrames];
-            for (size_t i = 0; i < run; ++i) mixed[i] = fm[i] + dacSample(rendered_ + i);
+            for (size_t i = 0; i < run; ++i) mixed[i] = fm[i] + dacSample(rendered_ + i) + beepSample(rendered_ + i);
             couple(out, mixed, run);
         }
         rendered_ += run;
         out += run;
         frames -= run;
     }
-    restsAfterRender_.store(pending_.empty() && opl_.silent() && dacSilent() && coupling_ == 0 && couplingInput_ == 0,
+    restsAfterRender_.store(pending_.empty() && opl_.mute() && dacSilent() && rendered_ >= beepEnd_ &&
+                                coupling_ == 0 && couplingInput_ == 0,
                             std::memory_order_release);
 }
 
@@ -155,6 +166,16 @@ int Mixer::dacSample(uint64_t n) {
     return int(dacStage2_);
 }
 
+// The PC's speaker over output sample n: full swing one way or the other, as the timer's square
+// wave drives it; about as loud as one FM channel.
+int Mixer::beepSample(uint64_t n) const {
+    constexpr int kLevel = 3000;
+    if (n < beepStart_ || n >= beepEnd_) return 0;
+    // Half cycles since the beep began: n · 72 / 3,579,545 s · 2 · kBeepHz.
+    const uint64_t halves = (n - beepStart_) * chips::Opl2::kClocksPerSample * 2 * kBeepHz / chips::Opl2::kMasterClock;
+    return halves % 2 == 0 ? kLevel : -kLevel;
+}
+
 // The AC-coupled output stage over a run of mixed samples.
 template <class Sample>
 void Mixer::couple(int16_t* out, const Sample* mixed, size_t n) {
@@ -170,17 +191,33 @@ void Mixer::couple(int16_t* out, const Sample* mixed, size_t n) {
     couplingInput_ = input;
 }
 
-void Mixer::renderUntil(Nanos t, std::vector<int16_t>& out) {
-    if (t < startTime_) return;
-    // The first sample whose time lies after t.
+uint64_t Mixer::samplesUpTo(Nanos t) const {
+    if (t < startTime_) return 0;
+    // One past the last sample whose time is at or before t.
     __int128 num = (__int128)(t - startTime_) * chips::Opl2::kMasterClock;
-    uint64_t end = uint64_t(num / ((__int128)chips::Opl2::kClocksPerSample * kSecond)) + 1;
+    return uint64_t(num / ((__int128)chips::Opl2::kClocksPerSample * kSecond)) + 1;
+}
+
+void Mixer::renderUntil(Nanos t, std::vector<int16_t>& out) {
+    const uint64_t end = samplesUpTo(t);
     if (end <= rendered_) return;
     size_t frames = size_t(end - rendered_);
-    if (frames == 0) return;
     size_t at = out.size();
     out.resize(at + frames);
     render(out.data() + at, frames);
+}
+
+void Mixer::rest(size_t frames) {
+    opl_.skip(frames);
+    rendered_ += frames;
+}
+
+size_t Mixer::restUntil(Nanos t) {
+    const uint64_t end = samplesUpTo(t);
+    if (end <= rendered_) return 0;
+    const size_t frames = size_t(end - rendered_);
+    rest(frames);
+    return frames;
 }
 
 }  // namespace platform

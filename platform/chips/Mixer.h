@@ -32,6 +32,11 @@ public:
     void dacPlay(Nanos t, Nanos periodNanos, std::vector<uint8_t> samples);
     void dacStop(Nanos t);                 // the DSP halted or was reset
     void dacSpeaker(Nanos t, bool on);     // D1h/D3h: the DAC's output stage
+    // The BIOS's error beep on the PC's own speaker (a key that found the keyboard buffer full):
+    // a square wave of kBeepHz for kBeepLength from t.
+    void speakerBeep(Nanos t);
+    static constexpr int kBeepHz = 896;  // timer 2 divided by 1,331
+    static constexpr Nanos kBeepLength = kSecond / 12;
     // Sees every register write as it arrives, for tools that record what the chip was given.
     using OplTap = std::function<void(Nanos t, uint8_t reg, uint8_t value)>;
     void setOplTap(OplTap tap) { oplTap_ = std::move(tap); }
@@ -52,9 +57,17 @@ public:
     // Whether the output is 0 and stays so until a change is handed in: as the last render left
     // it, the chip silent, the DAC and the output stage at rest, no change waiting. Any thread.
     bool silent() const;
+    // While silent(): the next frames, all 0, passed over without producing them (the chip's
+    // clocks move on as in render()). What a host does with most of a game's sound.
+    void rest(size_t frames);
+    // Like renderUntil, but while silent(): the number of samples, all 0, up to t.
+    size_t restUntil(Nanos t);
+    // Called on the thread that hands in a change, whenever one is handed in; a host whose
+    // device sleeps through silence wakes it here.
+    void setOnChange(std::function<void()> hook) { onChange_ = std::move(hook); }
 
 private:
-    enum class Kind : uint8_t { Opl, DacPlay, DacStop, Speaker };
+    enum class Kind : uint8_t { Opl, DacPlay, DacStop, Speaker, Beep };
     struct Event {
         Nanos time;
         Kind kind;
@@ -70,12 +83,16 @@ private:
     void apply(const Event& e);
     int16_t dacInput(Nanos t);
     int dacSample(uint64_t n);
+    int beepSample(uint64_t n) const;
     bool dacSilent() const;
     uint64_t firstSampleAtOrAfter(Nanos t) const;
     template <class Sample>
     void couple(int16_t* out, const Sample* mixed, size_t n);  // the AC-coupled output stage
 
+    uint64_t samplesUpTo(Nanos t) const;  // how many samples stand at or before t
+
     OplTap oplTap_;
+    std::function<void()> onChange_;
     mutable std::mutex mutex_;
     std::deque<Event> incoming_;   // guarded by mutex_
     std::deque<Event> pending_;    // the renderer's own, in time order
@@ -88,6 +105,7 @@ private:
     // The output's coupling capacitor: the high-pass's last output and input.
     float coupling_ = 0;
     int couplingInput_ = 0;
+    uint64_t beepStart_ = 0, beepEnd_ = 0;  // the samples the PC's speaker beeps over
     uint64_t rendered_ = 0;
     Nanos startTime_ = 0;
     bool everWritten_ = false;

@@ -190,8 +190,22 @@ int Opl2::activeOperators() const {
     return n;
 }
 
-bool Opl2::silent() const {
-    return !rhythm_ && !(csm_ && timer1Running_) && !csmReleasePending_ && activeOperators() == 0;
+bool Opl2::silent() const { return !rhythm_ && mute(); }
+
+bool Opl2::mute() const { return !(csm_ && timer1Running_) && !csmReleasePending_ && activeOperators() == 0; }
+
+void Opl2::skip(size_t n) {
+    if (!rhythm_) {
+        skipSilence(n);
+        return;
+    }
+    // Segment by segment, as rendering goes, for the vibrato's steps in the drums' phases.
+    while (n > 0) {
+        const size_t len = beginSegment(n);
+        advanceDrums(len);
+        advanceClocks(len - 1);
+        n -= len;
+    }
 }
 
 int16_t Opl2::generate() {
@@ -201,10 +215,10 @@ int16_t Opl2::generate() {
 }
 
 void Opl2::generate(int16_t* out, size_t n) {
-    // A silent chip in melodic mode has only its clocks to keep; rhythm mode keeps its noise
-    // and the drum phases running, so it renders even when silent.
-    if (silent()) {
-        skipSilence(n);
+    // A mute chip has only its clocks to keep (and in rhythm mode its noise and drum phases,
+    // which the next drum's sound starts from).
+    if (mute()) {
+        skip(n);
         std::fill_n(out, n, int16_t(0));
         return;
     }
@@ -614,6 +628,16 @@ void Opl2::renderPercussion(int32_t* acc, size_t len) {
     }
     for (int k = 0; k < 4; ++k) ops[k]->phase = drums.phase[k];
     noise_ = drums.noise;
+}
+
+// The drums' phase generators and the noise over n samples of a segment in which every drum
+// has run out.
+void Opl2::advanceDrums(size_t n) {
+    Operator* const ops[4] = {&op(7, 0), &op(7, 1), &op(8, 0), &op(8, 1)};
+    const Channel* const channelOf[4] = {&channels_[7], &channels_[7], &channels_[8], &channels_[8]};
+    for (int k = 0; k < 4; ++k)
+        ops[k]->phase = (ops[k]->phase + uint32_t(n) * segmentStep(*ops[k], *channelOf[k])) & 0x7FFFF;
+    for (size_t i = 0; i < n; ++i) noise_ = noiseSample(noise_);
 }
 
 void Opl2::renderSegment(int16_t* out, size_t len) {

@@ -32,6 +32,13 @@ public:
     // Nothing sounds and nothing can until a register is written: every envelope has run out
     // and neither rhythm mode nor the CSM timer keeps anything going. Its output is then 0.
     bool silent() const;
+    // Its output is 0 until a register is written: as silent(), but rhythm mode may be on with
+    // every drum run out (its noise and drum phases still run, unheard).
+    bool mute() const;
+    // n samples of a mute chip that nobody hears, left unproduced: its clocks, and in rhythm
+    // mode its noise and drum phases, move on exactly as generate() would move them. Only while
+    // mute().
+    void skip(size_t n);
 
     // The samples of one segment share the LFOs' positions and the timers' state, so every
     // operator's phase step and level are worked out once for all of them. A segment ends at
@@ -60,6 +67,7 @@ private:
     void tickTimer1Csm();
     void pulseCsmKeys();
     void skipSilence(size_t n);
+    void advanceDrums(size_t n);
     void advanceClocks(size_t n);
     void renderSegment(int16_t* out, size_t len);
     int vibratoOffset(int fnum) const;

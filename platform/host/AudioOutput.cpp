@@ -35,13 +35,21 @@ size_t AudioOutput::input(void* self, const void** data, size_t requested) {
     auto* me = static_cast<AudioOutput*>(self);
     const size_t n = std::min(std::max<size_t>(requested, 1), me->in_.size());
     me->source_(me->in_.data(), n);
+    me->countQuiet(me->in_.data(), n);
     *data = me->in_.data();
     return n;
+}
+
+void AudioOutput::countQuiet(const int16_t* samples, size_t n) {
+    size_t run = 0;  // the block's own trailing 0s
+    while (run < n && samples[n - 1 - run] == 0) ++run;
+    quietInput_ = run == n ? quietInput_ + n : run;
 }
 
 void AudioOutput::produce(int16_t* out, size_t frames) {
     if (!resampler_) {
         source_(out, frames);
+        countQuiet(out, frames);
         applyGain(out, frames, gain_);
         return;
     }

@@ -27,10 +27,13 @@ FileRead readBoundedFile(const fs::path& path, size_t longest, bool regularOnly,
     if (fs::is_directory(status) || (regularOnly && !fs::is_regular_file(status))) return {FileRead::NotAFile, 0};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {FileRead::Failed, EACCES};
-    char chunk[64 * 1024];
+    // Straight into out, a chunk at a time: a buffer of its own would take a small stack's room.
+    constexpr size_t kChunk = 64 * 1024;
     while (in && out.size() <= longest) {
-        in.read(chunk, sizeof chunk);
-        out.append(chunk, size_t(in.gcount()));
+        const size_t at = out.size();
+        out.resize(at + kChunk);
+        in.read(out.data() + at, std::streamsize(kChunk));
+        out.resize(at + size_t(in.gcount()));
     }
     FileRead result;
     if (in.bad()) result = {FileRead::Failed, EIO};

@@ -17,6 +17,10 @@ bool HeadlessConsole::recordAudio(Mixer& mixer, const std::string& path, std::st
 
 void HeadlessConsole::renderAudio(Nanos now) {
     if (!mixer_) return;
+    if (mixer_->silent()) {  // most of a game: nothing to render, scale or convert
+        wav_.writeSilence(mixer_->restUntil(now));
+        return;
+    }
     samples_.clear();
     mixer_->renderUntil(now, samples_);
     applyGain(samples_.data(), samples_.size(), audioGain_);

@@ -44,6 +44,9 @@ public:
     virtual int finish(Pc& pc, const Ending& ending) = 0;
     // One message for the player.
     virtual void tell(const std::string& message) { std::fprintf(stderr, "space4: %s\n", message.c_str()); }
+    // The recording stopped, for the reason given: shown at once where the host can (the
+    // window's title bar). The launch tells it again, and fails the run, at the end.
+    virtual void recordingFailed(const std::string& why) { (void)why; }
 };
 
 }  // namespace platform

@@ -25,13 +25,12 @@ Nanos LaunchClock::wallNow() const {
     return unpaced_.load(std::memory_order_acquire);
 }
 
-void LaunchClock::allowQuietWaits(InputWait inputWait, Quiet quiet) {
-    inputWait_ = std::move(inputWait);
-    quiet_ = std::move(quiet);
-    if (pacing()) paced_->allowQuietWaits(inputWait_, quiet_);
+void LaunchClock::pace(WaitHost& host) {
+    host_ = &host;
+    if (pacing()) paced_->pace(host);
 }
 
-void LaunchClock::waitForWall(Nanos t) const {
+void LaunchClock::waitForWall(Nanos t) {
     if (pacing()) paced_->waitForWall(t - origin_);
 }
 
@@ -41,7 +40,7 @@ void LaunchClock::startPacing() {
     std::this_thread::sleep_until(launch_ + std::chrono::nanoseconds(reached));  // at once if past
     origin_ = reached;
     paced_.emplace();
-    if (inputWait_) paced_->allowQuietWaits(inputWait_, quiet_);
+    if (host_) paced_->pace(*host_);
     if (pausedAt_) paced_->pause();
     pacing_.store(true, std::memory_order_release);
 }

@@ -28,8 +28,8 @@ public:
     void sleepUntil(Nanos t) override;
     Nanos wallNow() const override;
     // Both take effect once pacing starts: before that, no wait sleeps and nothing is shown early.
-    void allowQuietWaits(InputWait inputWait, Quiet quiet) override;
-    void waitForWall(Nanos t) const override;
+    void pace(WaitHost& host) override;
+    void waitForWall(Nanos t) override;
 
     // The adapter shows its first picture, or the game waits for a key: from here on every wait
     // lasts its length of wall time. Waits first until launch + now() if that is still to come.
@@ -51,8 +51,7 @@ private:
     std::optional<RealClock> paced_;   // from then on, counting from origin_
     std::atomic<bool> pacing_ = false;
     std::optional<Wall::time_point> pausedAt_;
-    InputWait inputWait_;
-    Quiet quiet_;
+    WaitHost* host_ = nullptr;
 };
 
 // Whether the adapter shows anything but black: the picture is on and some pixel's colour is

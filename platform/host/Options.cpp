@@ -121,6 +121,10 @@ bool checkTogether(Options& o, std::string& error) {
         error = "--keys and --keys-file cannot be given together";
         return false;
     }
+    if (o.trace == "-" && o.record == "-") {
+        error = "--trace - and --record - cannot both write to standard output";
+        return false;
+    }
     return true;
 }
 

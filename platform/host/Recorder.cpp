@@ -7,18 +7,44 @@
 namespace platform {
 
 std::unique_ptr<RecordingConsole> RecordingConsole::open(Console& host, const std::string& path, std::string* error) {
+    if (path == "-") return std::unique_ptr<RecordingConsole>(new RecordingConsole(host, stdout, true));
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
         if (error) *error = std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<RecordingConsole>(new RecordingConsole(host, file));
+    return std::unique_ptr<RecordingConsole>(new RecordingConsole(host, file, false));
 }
 
-RecordingConsole::~RecordingConsole() { std::fclose(file_); }
+RecordingConsole::~RecordingConsole() {
+    if (file_ && !standardOutput_) std::fclose(file_);
+}
+
+void RecordingConsole::fail(int err) {
+    if (failure_) return;
+    failure_ = std::strerror(err ? err : EIO);
+    if (onFailure) onFailure(*failure_);
+}
 
 void RecordingConsole::line(const std::string& text) {
-    if (std::fputs(text.c_str(), file_) < 0 || std::fputc('\n', file_) < 0 || std::fflush(file_) != 0) ok_ = false;
+    if (failure_) return;
+    errno = 0;
+    if (std::fputs(text.c_str(), file_) < 0 || std::fputc('\n', file_) < 0 || std::fflush(file_) != 0) fail(errno);
+}
+
+bool RecordingConsole::finish(std::string* error) {
+    if (file_ && !failure_) {
+        errno = 0;
+        const bool closed = standardOutput_ ? std::fflush(file_) == 0 : std::fclose(file_) == 0;
+        if (!standardOutput_) file_ = nullptr;
+        if (!closed) fail(errno);
+    }
+    if (failure_ && error) *error = *failure_;
+    return !failure_;
+}
+
+void RecordingConsole::textOut(std::string_view text) {
+    if (!standardOutput_) host_.textOut(text);
 }
 
 void RecordingConsole::writeHeader(const std::string& version, const SoundCard& card, std::optional<uint32_t> seed) {

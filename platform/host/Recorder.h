@@ -5,6 +5,7 @@
 // and any host. Each line reaches the file as it happens, so a crash or a closed window keeps
 // all that came before.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,8 @@ namespace platform {
 
 class RecordingConsole final : public Console {
 public:
-    // Opens (or replaces) the file; null, with the reason, when it cannot be written.
+    // Opens (or replaces) the file, "-" standard output; null, with the reason, when it cannot
+    // be opened for writing.
     static std::unique_ptr<RecordingConsole> open(Console& host, const std::string& path, std::string* error);
     ~RecordingConsole() override;
     RecordingConsole(const RecordingConsole&) = delete;
@@ -28,21 +30,29 @@ public:
     void present(const Frame& frame, Nanos now) override;
     void pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) override;
     void keyTaken(const std::string& key, Nanos now) override { host_.keyTaken(key, now); }
-    void textOut(std::string_view text) override { host_.textOut(text); }
+    // The text screen's echo, unless the recording itself goes to standard output.
+    void textOut(std::string_view text) override;
     bool hasDisplay() const override { return host_.hasDisplay(); }
     uint32_t timeOfDay() override;
 
-    // False once a line could not be written (the disk is full); the run goes on regardless.
-    bool ok() const { return ok_; }
+    // Called once, with the reason, when a line first fails to reach the file (the disk is
+    // full); the run goes on, and nothing more is written.
+    std::function<void(const std::string& why)> onFailure;
+    // Ends the file; false, with the reason, when any line failed to reach it or it could not
+    // be closed whole.
+    bool finish(std::string* error);
 
 private:
-    RecordingConsole(Console& host, std::FILE* file) : host_(host), file_(file) {}
+    RecordingConsole(Console& host, std::FILE* file, bool standardOutput)
+        : host_(host), file_(file), standardOutput_(standardOutput) {}
     void line(const std::string& text);
+    void fail(int err);
 
     Console& host_;
     std::FILE* file_;
+    bool standardOutput_;
     int64_t reads_ = 0;
-    bool ok_ = true;
+    std::optional<std::string> failure_;
 };
 
 }  // namespace platform

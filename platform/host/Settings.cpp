@@ -131,7 +131,7 @@ constexpr std::array kSettingTable = {
 
     // Recordings.
     Setting{.name = "record", .kind = K::File, .valueName = "FILE",
-            .help = "write a recording of the game to FILE as it is played (window or headless)",
+            .help = "write a recording of the game to FILE as it is played (window or headless; '-' = standard output)",
             .section = S::Recording,
             .store = [](Options& o, const SettingValue& v, Origin) { o.record = v.text; }},
     Setting{.name = "replay", .kind = K::File, .valueName = "FILE",

@@ -1,5 +1,6 @@
 #include "platform/host/Wav.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -51,6 +52,16 @@ void WavWriter::write(const int16_t* samples, size_t count) {
     for (size_t i = 0; i < count; ++i) put16(&bytes[i * 2], uint16_t(samples[i]));
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() && writeError_ == 0) writeError_ = errno;
     samples_ += count;
+}
+
+void WavWriter::writeSilence(size_t count) {
+    static const uint8_t zeros[4096] = {};
+    for (size_t left = count * 2; file_ && left > 0;) {
+        const size_t n = std::min(left, sizeof zeros);
+        if (std::fwrite(zeros, 1, n, file_) != n && writeError_ == 0) writeError_ = errno;
+        left -= n;
+    }
+    if (file_) samples_ += count;
 }
 
 bool WavWriter::close(std::string* error) {

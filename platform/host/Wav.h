@@ -17,6 +17,7 @@ public:
 
     bool open(const std::string& path, uint32_t sampleRate, std::string* error);
     void write(const int16_t* samples, size_t count);
+    void writeSilence(size_t count);  // count samples of 0
     // Fills in the header and closes the file: false, with the reason, when any of the file
     // could not be written (a full disk), so the WAV on disk is not the whole sound.
     bool close(std::string* error = nullptr);

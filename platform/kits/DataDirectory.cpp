@@ -1,5 +1,6 @@
 #include "platform/kits/DataDirectory.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <system_error>
@@ -68,11 +69,14 @@ bool DataDirectory::read(std::string_view name, std::vector<uint8_t>& bytes, std
         if (why) *why = "cannot be opened";
         return false;
     }
+    // Straight into bytes, a chunk at a time: a buffer of its own would take a small stack's room.
+    constexpr size_t kChunk = 64 * 1024;
     bytes.clear();
-    char chunk[65536];
     while (in && bytes.size() < maxBytes) {
-        in.read(chunk, std::streamsize(std::min(sizeof chunk, maxBytes - bytes.size())));
-        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+        const size_t at = bytes.size();
+        bytes.resize(at + std::min(kChunk, maxBytes - at));
+        in.read(reinterpret_cast<char*>(bytes.data() + at), std::streamsize(bytes.size() - at));
+        bytes.resize(at + size_t(in.gcount()));
     }
     if (in.bad()) {
         if (why) *why = "read error";

@@ -5,15 +5,26 @@
 // only after its target has been checked the same way), so a link standing anywhere on drive C:
 // cannot make the game read or write outside it. Files that are not regular files are refused
 // before they are opened for use, so a named pipe never blocks the game.
+//
+// A save changes 1,538 bytes at the start of a file that may be of any length and may have
+// holes: the copy that replaces it takes the old file's data ranges only (or shares them, where
+// the filesystem can), and the changed bytes go in as one span, one write.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/fs.h>  // FICLONE
+#include <sys/ioctl.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -72,13 +83,81 @@ bool inside(const fs::path& root, const fs::path& p) {
     return true;
 }
 
+// What the path `relative` below the real directory `from` names once every link on it is
+// followed, name by name as the kernel follows them. Names from the first one that does not exist
+// on are taken as they stand.
+struct Resolved {
+    fs::path path;
+    size_t missing = 0;        // names at the end that do not exist
+    bool throughLink = false;  // a link was followed on the way
+    int error = 0;             // ELOOP for links in a loop; what else lstat met
+};
+
+// Linux gives up after 40 links in one lookup.
+constexpr int kMostLinks = 40;
+
+Resolved resolveLinks(const fs::path& from, const fs::path& relative) {
+    Resolved r;
+    std::deque<fs::path> names(relative.begin(), relative.end());
+    fs::path at = from;
+    int links = 0;
+    while (!names.empty()) {
+        const fs::path name = names.front();
+        names.pop_front();
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            at = at.parent_path();
+            continue;
+        }
+        const fs::path next = at / name;
+        struct stat st{};
+        if (::lstat(next.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                r.error = errno;
+                return r;
+            }
+            fs::path rest = next;
+            for (const fs::path& n : names) rest /= n;
+            r.path = rest.lexically_normal();
+            r.missing = 1 + size_t(std::count_if(names.begin(), names.end(),
+                                                 [](const fs::path& n) { return !n.empty() && n != "."; }));
+            return r;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            std::error_code ec;
+            const fs::path target = fs::read_symlink(next, ec);
+            if (ec) {
+                r.error = ec.value();
+                return r;
+            }
+            if (++links > kMostLinks) {
+                r.error = ELOOP;
+                return r;
+            }
+            r.throughLink = true;
+            if (target.is_absolute()) at = target.root_path();
+            const fs::path targetNames = target.relative_path();
+            names.insert(names.begin(), targetNames.begin(), targetNames.end());
+            continue;
+        }
+        if (!names.empty() && !S_ISDIR(st.st_mode)) {
+            r.error = ENOTDIR;
+            return r;
+        }
+        at = next;
+    }
+    r.path = at;
+    return r;
+}
+
 // Temporary files of a save are ".NAME-XXXXXXXX.tmp" beside the file NAME, XXXXXXXX eight
 // random hexadecimal digits.
 constexpr const char* kTemporarySuffix = ".tmp";
 constexpr size_t kTemporaryDigits = 8;
 
 std::string temporaryName(const std::string& name) {
-    static std::mt19937 generator{std::random_device{}()};
+    // The device (kilobytes of state) is made on the heap, once, just to seed the generator.
+    static std::mt19937 generator{(*std::make_unique<std::random_device>())()};
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string out = "." + name + "-";
     for (size_t i = 0; i < kTemporaryDigits; ++i) out += kDigits[generator() & 15];
@@ -131,7 +210,94 @@ int16_t openRegularFile(int dirFd, const std::string& name, Fd& fd, struct stat&
     return kDosOk;
 }
 
+// All of bytes at offset; 0 or an errno.
+int pwriteAll(int fd, const uint8_t* bytes, size_t count, uint64_t offset) {
+    for (size_t done = 0; done < count;) {
+        const ssize_t n = ::pwrite(fd, bytes + done, count - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        done += size_t(n);
+    }
+    return 0;
+}
+
+// The bytes from the first patch's start to the last one's end as the file is to hold them:
+// the old ones (zeros past its end, and in its holes) with the patches put in.
+struct Span {
+    uint64_t offset = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> old;  // what the old file held there (none past its end)
+};
+
+int16_t patchedSpan(int source, uint64_t length, const std::vector<FilePatch>& patches, Span& span) {
+    if (patches.empty()) return kDosOk;
+    uint64_t begin = patches.front().offset, end = begin;
+    for (const FilePatch& p : patches) {
+        begin = std::min(begin, p.offset);
+        end = std::max(end, p.offset + p.bytes.size());
+    }
+    span.offset = begin;
+    span.old.resize(source < 0 || length <= begin ? 0 : size_t(std::min(end, length) - begin));
+    size_t done = 0;
+    while (done < span.old.size()) {
+        const ssize_t n = ::pread(source, span.old.data() + done, span.old.size() - done, off_t(begin + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return kDosReadFault;
+        if (n == 0) break;  // cut short meanwhile: what is gone reads as zeros
+        done += size_t(n);
+    }
+    span.old.resize(done);
+    span.bytes = span.old;
+    span.bytes.resize(size_t(end - begin), 0);
+    for (const FilePatch& p : patches)
+        std::copy(p.bytes.begin(), p.bytes.end(), span.bytes.begin() + long(p.offset - begin));
+    return kDosOk;
+}
+
 constexpr size_t kCopyChunk = 64 * 1024;
+
+// Copies count bytes at `at` of source to the same place in target, a chunk at a time, through
+// a buffer on the heap.
+int16_t copyRange(int source, int target, uint64_t at, uint64_t count) {
+    std::vector<uint8_t> chunk(size_t(std::min<uint64_t>(count, kCopyChunk)));
+    while (count > 0) {
+        const ssize_t n = ::pread(source, chunk.data(), size_t(std::min<uint64_t>(count, chunk.size())), off_t(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return kDosReadFault;
+        if (n == 0) break;
+        if (int e = pwriteAll(target, chunk.data(), size_t(n), at)) return dosErrorOf(e);
+        at += uint64_t(n);
+        count -= uint64_t(n);
+    }
+    return kDosOk;
+}
+
+// The first `length` bytes of source into the empty target, holes left as holes: the extents
+// are shared where the filesystem can (a reflink), else each range of data is copied alone.
+int16_t copyData(int source, int target, uint64_t length) {
+    if (length == 0) return kDosOk;
+#if defined(FICLONE)
+    if (::ioctl(target, FICLONE, source) == 0) return kDosOk;
+#endif
+    uint64_t at = 0;
+    while (at < length) {
+        uint64_t data = at, hole = length;
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+        const off_t d = ::lseek(source, off_t(at), SEEK_DATA);
+        if (d < 0 && errno == ENXIO) break;  // nothing but a hole up to the end
+        if (d >= 0) {
+            data = uint64_t(d);
+            const off_t h = ::lseek(source, d, SEEK_HOLE);
+            hole = h < 0 ? length : std::min(length, uint64_t(h));
+        }
+#endif
+        if (data >= length) break;
+        if (int16_t e = copyRange(source, target, data, hole - data)) return e;
+        at = hole;
+    }
+    return kDosOk;
+}
 
 }  // namespace
 
@@ -145,9 +311,14 @@ int16_t Dos::openPlaceAt(const fs::path& dir, std::string name, Place& place) co
     std::error_code ec;
     const fs::path root = fs::canonical(driveC_, ec);
     if (ec) return kDosPathNotFound;
-    const fs::path real = fs::canonical(dir, ec);
-    if (ec) return kDosPathNotFound;
-    if (!inside(root, real)) return kDosOutsideDrive;
+    // From the drive folder's real path: a drive C: that is itself a link is the player's choice.
+    const Resolved resolved = resolveLinks(root, dir);
+    if (resolved.error == ELOOP) return kDosLinkLoop;
+    if (resolved.error) return dosErrorOf(resolved.error);
+    // A link out of the drive is refused whether or not its target exists.
+    if (!inside(root, resolved.path)) return kDosOutsideDrive;
+    if (resolved.missing) return resolved.throughLink ? int16_t(kDosLeadsNowhere) : int16_t(kDosPathNotFound);
+    const fs::path& real = resolved.path;
     Fd fd(::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) return dosErrorOf(errno);
     // The directory opened is checked again, in case a link on its way changed meanwhile.
@@ -162,23 +333,29 @@ int16_t Dos::openPlaceAt(const fs::path& dir, std::string name, Place& place) co
 int16_t Dos::openPlace(std::string_view dosPath, Place& place) const {
     const fs::path path = hostPath(dosPath);
     if (path.empty()) return kDosPathNotFound;
-    return openPlaceAt(path.parent_path(), path.filename().string(), place);
+    return openPlaceAt(path.parent_path().lexically_relative(driveC_), path.filename().string(), place);
 }
 
 // A link at the place's name: the place becomes the link's final target, which must lie inside
-// drive C:. A target that does not exist yet is a file to be made there.
+// drive C:. A target that does not exist yet, in a directory that does, is a file to be made
+// there.
 int16_t Dos::followLink(Place& place) const {
     struct stat st{};
     if (::fstatat(place.dir.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
         return kDosOk;
     std::error_code ec;
-    const fs::path target = fs::weakly_canonical(place.dirPath / place.name, ec);
-    if (ec || target.filename().empty()) return kDosPathNotFound;
-    const fs::path dir = target.parent_path();
-    if (int16_t e = openPlaceAt(dir, target.filename().string(), place)) return e;
-    // Still a link: one that ends nowhere a file could be made.
+    const fs::path root = fs::canonical(driveC_, ec);
+    if (ec) return kDosPathNotFound;
+    const Resolved target = resolveLinks(root, (place.dirPath / place.name).lexically_relative(root));
+    if (target.error == ELOOP) return kDosLinkLoop;
+    if (target.error) return dosErrorOf(target.error);
+    if (!inside(root, target.path)) return kDosOutsideDrive;
+    if (target.missing > 1 || target.path.filename().empty()) return kDosLeadsNowhere;
+    if (int16_t e = openPlaceAt(target.path.parent_path().lexically_relative(root), target.path.filename().string(), place))
+        return e;
+    // A link again: one put there since the look a moment ago.
     if (::fstatat(place.dir.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-        return kDosNotAFile;
+        return kDosLinkLoop;
     return kDosOk;
 }
 
@@ -241,73 +418,61 @@ int Dos::createTemporary(const Place& place, int& fd, std::string& name) const {
     return EEXIST;
 }
 
-// The source's bytes (none when source is -1) with the patches put in, into target.
-int16_t Dos::copyPatched(int source, int target, const std::vector<FilePatch>& patches) const {
-    const auto put = [&](std::vector<uint8_t>& chunk, uint64_t at) {
-        for (const FilePatch& p : patches)
-            for (size_t i = 0; i < p.bytes.size(); ++i)
-                if (p.offset + i >= at && p.offset + i < at + chunk.size()) chunk[size_t(p.offset + i - at)] = p.bytes[i];
-    };
-    const auto writeAll = [&](const std::vector<uint8_t>& chunk) -> int16_t {
-        size_t done = 0;
-        while (done < chunk.size()) {
-            ssize_t n = -1;
-            if (int e = fault("write")) errno = e;
-            else n = ::write(target, chunk.data() + done, chunk.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return dosErrorOf(errno);
-            if (n == 0) return kDosDiskFull;
-            done += size_t(n);
-        }
-        return kDosOk;
-    };
-    std::vector<uint8_t> chunk;
-    uint64_t at = 0;
-    while (source >= 0) {
-        chunk.resize(kCopyChunk);
-        const ssize_t n = ::read(source, chunk.data(), chunk.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return kDosReadFault;
-        if (n == 0) break;
-        chunk.resize(size_t(n));
-        put(chunk, at);
-        if (int16_t e = writeAll(chunk)) return e;
-        at += uint64_t(n);
-    }
-    // Patches beyond the old end: the gap before them is zeros.
-    uint64_t end = at;
-    for (const FilePatch& p : patches) end = std::max(end, p.offset + p.bytes.size());
-    while (at < end) {
-        chunk.assign(size_t(std::min<uint64_t>(end - at, kCopyChunk)), 0);
-        put(chunk, at);
-        if (int16_t e = writeAll(chunk)) return e;
-        at += chunk.size();
-    }
-    return kDosOk;
+// Bytes at offset into fd, in one write unless the kernel takes fewer at a time (a disk that
+// fills part way); the fault hook's "write" step comes before it.
+int16_t Dos::writeSpan(int fd, uint64_t offset, const std::vector<uint8_t>& bytes) const {
+    int e = fault("write");
+    if (e == 0) e = pwriteAll(fd, bytes.data(), bytes.size(), offset);
+    return e == 0 ? int16_t(kDosOk) : dosErrorOf(e);
 }
 
-// The patches written into the file itself: not all or nothing, but all a directory that takes
-// no new file allows. The lock keeps two games from mixing their records.
+// The source's first `length` bytes (none when source is -1) with the patches put in, into the
+// empty target: its data copied or shared, its holes and its length kept, then the patched span.
+int16_t Dos::copyPatched(int source, uint64_t length, int target, const std::vector<FilePatch>& patches) const {
+    Span span;
+    if (int16_t e = patchedSpan(source, length, patches, span)) return e;
+    if (source >= 0) {
+        if (int16_t e = copyData(source, target, length)) return e;
+        // A hole at the end is no range of data: the length makes it.
+        if (::ftruncate(target, off_t(length)) != 0) return dosErrorOf(errno);
+    }
+    return writeSpan(target, span.offset, span.bytes);
+}
+
+// The patches written into the file itself, as one span: not all or nothing against a failing
+// disk, so on a failure the old bytes and length are put back. The lock keeps two games from
+// mixing their spans.
 int16_t Dos::patchInPlace(const Place& place, const std::vector<FilePatch>& patches) const {
-    Fd fd(::openat(place.dir.get(), place.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Fd fd(::openat(place.dir.get(), place.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) return dosErrorOf(errno);
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kDosNotAFile;
     ::flock(fd.get(), LOCK_EX);
-    for (const FilePatch& p : patches) {
-        size_t done = 0;
-        while (done < p.bytes.size()) {
-            ssize_t n = -1;
-            if (int e = fault("write")) errno = e;
-            else n = ::pwrite(fd.get(), p.bytes.data() + done, p.bytes.size() - done, off_t(p.offset + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return dosErrorOf(errno);
-            if (n == 0) return kDosDiskFull;
-            done += size_t(n);
-        }
+    if (::fstat(fd.get(), &st) != 0) return dosErrorOf(errno);  // as it is now, under the lock
+    // Its other names may lie anywhere, outside drive C: too.
+    if (st.st_nlink > 1) return kDosManyLinks;
+    const uint64_t length = uint64_t(st.st_size);
+    Span span;
+    if (int16_t e = patchedSpan(fd.get(), length, patches, span)) return e;
+    // A span that would grow the file past the process's file size limit is refused before it
+    // is begun: the kernel would end the process part way through the write.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        span.offset + span.bytes.size() > length && span.offset + span.bytes.size() > limit.rlim_cur)
+        return kDosDiskFull;
+    int16_t result = writeSpan(fd.get(), span.offset, span.bytes);
+    if (result == kDosOk) {
+        if (int e = fault("fsync")) result = dosErrorOf(e);
+        else if (::fsync(fd.get()) != 0) result = dosErrorOf(errno);
     }
-    if (int e = fault("fsync")) return dosErrorOf(e);
-    if (::fsync(fd.get()) != 0) return dosErrorOf(errno);
+    if (result != kDosOk) {
+        // The old bytes and length back, as far as the disk lets them; the first failure is
+        // what is told.
+        (void)pwriteAll(fd.get(), span.old.data(), span.old.size(), span.offset);
+        if (span.offset + span.bytes.size() > length) (void)!::ftruncate(fd.get(), off_t(length));
+        ::fsync(fd.get());
+        return result;
+    }
     return keep();
 }
 
@@ -343,7 +508,7 @@ int16_t Dos::patchFile(std::string_view dosPath, const std::vector<FilePatch>& p
         return dosErrorOf(e);
     }
     Fd target(tempFd);
-    int16_t result = copyPatched(source.get(), target.get(), patches);
+    int16_t result = copyPatched(source.get(), hadOld ? uint64_t(old.st_size) : 0, target.get(), patches);
     if (result == kDosOk && hadOld) {
         // The owner too where the user may keep it (it fails harmlessly otherwise), before the
         // bits, since a change of owner clears set-user-ID.
@@ -363,8 +528,11 @@ int16_t Dos::patchFile(std::string_view dosPath, const std::vector<FilePatch>& p
         ::unlinkat(dir, temp.c_str(), 0);
         return result;
     }
-    // The new file is in place and on the disk already: what follows cannot fail the save.
-    if (fault("dirsync") == 0) ::fsync(dir);
+    // The new file is in place, and its bytes are on the disk; its name is there once the
+    // directory is. A filesystem that cannot flush directories (EINVAL) keeps names its own way.
+    int e = fault("dirsync");
+    if (e == 0 && ::fsync(dir) != 0) e = errno;
+    if (e != 0 && e != EINVAL) return dosErrorOf(e);
     fault("close");
     return keep();
 }

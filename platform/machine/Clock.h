@@ -40,20 +40,54 @@ private:
     Nanos now_ = 0;
 };
 
+// The clock seam: what a host does for the machine's clock while the game waits. It is the
+// second seam between the machine and its host, beside the Console (which shows frames and fills
+// the keyboard buffer): the Console is told what the machine did, the WaitHost how long it may
+// sleep before it must do more. A host implements both; the headless host, on its virtual
+// clock, needs neither sleeps nor this.
+//
+//   - quiet waits: while nothing can be heard, the clock runs far ahead of the wall and sleeps
+//     in waitForInput, which a key (a closed window, a pause) cuts short; the machine then goes
+//     on from the wall at once;
+//   - sound waits: while something can be heard, the clock keeps close to the wall, so the
+//     speaker's stream never skips; a host whose sound device tells when it took a buffer lets
+//     the game sleep until then, so one wake-up serves both (waitForSound, soundLead);
+//   - timed host input: input the host makes on a timer of its own rather than on an event (a
+//     held key's repeats) falls due at a moment of machine time; a quiet wait ends there as a
+//     key would end it, and the host enters the input at the next keyboard read;
+//   - frames drawn ahead of the wall are held back until their moment (PacedClock::waitForWall);
+//   - the first picture and pause are the window clock's own (LaunchClock, RealClock::pause).
+class WaitHost {
+public:
+    using Wall = std::chrono::steady_clock;
+    virtual ~WaitHost() = default;
+    // Whether nothing can be heard now: quiet waits are allowed.
+    virtual bool quiet() = 0;
+    // Sleeps until the wall reaches until, or less long when the game is wanted (a key, the
+    // window closed, a pause): true then.
+    virtual bool waitForInput(Wall::time_point until) = 0;
+    // The machine time at which the host's next timed input falls due; kNever: none.
+    virtual Nanos nextTimedInput() const { return kNever; }
+    // With sound: sleeps until the wall reaches until, or until the sound device next takes a
+    // buffer, whichever comes first.
+    virtual void waitForSound(Wall::time_point until) { std::this_thread::sleep_until(until); }
+    // With sound, how far the machine may run ahead of the wall before it sleeps in
+    // waitForSound: a little more than one of the device's buffers where the device wakes the
+    // game, so that it, not a timer, ends each sleep; 0: the clock's own slice.
+    virtual Nanos soundLead() const { return 0; }
+};
+
 // A clock whose waits sleep until the wall reaches their end, as a window needs it.
 class PacedClock : public Clock {
 public:
     using Wall = std::chrono::steady_clock;
-    // Sleeps until the wall time given, or less long when the player pressed a key (true then).
-    using InputWait = std::function<bool(Wall::time_point until)>;
-    // Whether nothing can be heard now: quiet waits are allowed.
-    using Quiet = std::function<bool()>;
 
-    // Lets waits run far ahead of the wall while quiet() answers true, sleeping in inputWait.
-    virtual void allowQuietWaits(InputWait inputWait, Quiet quiet) = 0;
+    // From now on the clock's sleeps are the host's (see WaitHost), which must outlive them.
+    virtual void pace(WaitHost& host) = 0;
     // Sleeps until the wall reaches machine time t (at once when it has): a frame drawn ahead of
-    // the wall is shown at its own moment.
-    virtual void waitForWall(Nanos t) const = 0;
+    // the wall is shown at its own moment. While the host is quiet a key cuts it short, as it
+    // cuts a quiet wait: the frame is shown at once and the machine goes on from the wall.
+    virtual void waitForWall(Nanos t) = 0;
 };
 
 // Machine time paced against the wall: waiting sleeps the thread, so a waiting game costs no CPU.
@@ -88,13 +122,16 @@ public:
     void sleepUntil(Nanos t) override;
     Nanos wallNow() const override { return std::min(now(), wall()); }
 
-    // Waits run up to kQuietSlice ahead while quiet() answers true.
-    void allowQuietWaits(InputWait inputWait, Quiet quiet) override {
-        inputWait_ = std::move(inputWait);
-        quiet_ = std::move(quiet);
-    }
-    void waitForWall(Nanos t) const override {
-        if (t - wall() > 0) std::this_thread::sleep_until(wallAt(t));
+    // Waits run up to kQuietSlice ahead while the host is quiet.
+    void pace(WaitHost& host) override { host_ = &host; }
+    void waitForWall(Nanos t) override {
+        if (t - wall() <= 0) return;
+        if (!host_ || !host_->quiet()) {
+            std::this_thread::sleep_until(wallAt(t));
+        } else if (host_->waitForInput(wallAt(t))) {
+            const Nanos early = now() - wall();  // the machine is where the wall is now
+            if (early > 0) moveBase(-std::chrono::nanoseconds(early));
+        }
     }
 
     // The player paused the game: the wall time until resume() does not count, so the game goes
@@ -122,8 +159,7 @@ private:
     bool paused_ = false;
     std::atomic<Nanos> target_ = 0;
     Nanos lookAt_ = 0;  // waits that end before this cannot be a slice ahead
-    InputWait inputWait_;
-    Quiet quiet_;
+    WaitHost* host_ = nullptr;
 };
 
 inline void RealClock::sleepUntil(Nanos t) {
@@ -131,8 +167,9 @@ inline void RealClock::sleepUntil(Nanos t) {
     if (t <= from) return;
     target_.store(t, std::memory_order_release);
     if (t < lookAt_) return;  // the wall has moved on since the last look: not a slice ahead
-    const bool quiet = inputWait_ && quiet_();
-    const Nanos slice = quiet ? kQuietSlice : kSleepSlice;
+    const bool quiet = host_ && host_->quiet();
+    const Nanos lead = host_ ? host_->soundLead() : 0;
+    const Nanos slice = quiet ? kQuietSlice : lead > 0 ? lead : kSleepSlice;
     Nanos seen = wall();
     if (seen - t > kMostBehind) {  // the wall ran away: this wait ends where it stands instead
         moveBase(std::chrono::nanoseconds(seen - t));
@@ -140,14 +177,21 @@ inline void RealClock::sleepUntil(Nanos t) {
     }
     lookAt_ = seen + slice;  // no wait that ends before can be a slice ahead
     if (t - seen < slice) return;
-    if (!quiet) {
+    if (!host_) {
         std::this_thread::sleep_until(wallAt(t));
-    } else if (inputWait_(wallAt(t))) {
-        // A key cut the sleep short: the machine is where the wall is now.
-        const Nanos early = t - wall();
-        if (early > 0) moveBase(-std::chrono::nanoseconds(early));
+    } else if (!quiet) {
+        host_->waitForSound(wallAt(t));
+    } else {
+        // Timed input due before t ends the sleep there, as a key would.
+        const Nanos due = host_->nextTimedInput();
+        const bool timed = due < t;
+        if (host_->waitForInput(wallAt(timed ? std::max(due, seen) : t)) || timed) {
+            // The machine is where the wall is now.
+            const Nanos early = t - wall();
+            if (early > 0) moveBase(-std::chrono::nanoseconds(early));
+        }
     }
-    lookAt_ = t + slice;
+    lookAt_ = wall() + slice;
 }
 
 }  // namespace platform

@@ -104,3 +104,39 @@ TEST(MixerSilence, OnlyWhileTheOutputIsZeroAndNothingWaits) {
     renderTo(mixer, 3000 * kMillisecond);
     EXPECT_TRUE(mixer.silent());
 }
+
+// Resting through a silence instead of rendering it leaves the chip where rendering would: a
+// note with tremolo and vibrato after it comes out sample for sample the same.
+TEST(MixerSilence, RestingThroughItIsRenderingIt) {
+    platform::Mixer rendered, rested;
+    const Nanos silence = 1234 * kMillisecond + 17;
+    std::vector<int16_t> a = renderTo(rendered, silence);
+    ASSERT_TRUE(rested.silent());
+    EXPECT_EQ(rested.restUntil(silence), a.size());
+    EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](int16_t s) { return s == 0; }));
+    EXPECT_EQ(rested.restUntil(silence), 0u) << "nothing twice";
+    for (platform::Mixer* m : {&rendered, &rested}) {
+        playNote(*m, silence);
+        m->oplWrite(silence, 0xBD, 0xC0);  // deep tremolo and vibrato
+        m->oplWrite(silence, 0x23, 0xE1);  // the carrier follows both
+    }
+    EXPECT_EQ(renderTo(rendered, silence + 300 * kMillisecond), renderTo(rested, silence + 300 * kMillisecond));
+}
+
+// The BIOS's beep for a key that finds the keyboard buffer full: a square wave on the PC's
+// speaker, mixed into the output for its length, after which the mixer is silent again.
+TEST(MixerSilence, TheKeyboardBeepSoundsForItsLengthAndEnds) {
+    platform::Mixer mixer;
+    mixer.speakerBeep(10 * kMillisecond);
+    EXPECT_FALSE(mixer.silent());
+    const std::vector<int16_t> out = renderTo(mixer, 10 * kMillisecond + platform::Mixer::kBeepLength);
+    EXPECT_TRUE(std::all_of(out.begin(), out.begin() + long(at(10)), [](int16_t s) { return s == 0; }));
+    // Sign changes over the beep: two a cycle.
+    size_t flips = 0;
+    for (size_t i = at(10) + 1; i < out.size(); ++i) flips += (out[i] >= 0) != (out[i - 1] >= 0);
+    const double cycles = platform::Mixer::kBeepHz * double(platform::Mixer::kBeepLength) / platform::kSecond;
+    EXPECT_NEAR(double(flips) / 2, cycles, 2.0);
+    EXPECT_GT(rms(out, at(20), at(80)), 1000.0);
+    renderTo(mixer, 2000 * kMillisecond);
+    EXPECT_TRUE(mixer.silent()) << "the beep ends";
+}

@@ -53,8 +53,10 @@ TEST(RealCalls, ASaveWritesATemporaryFileSyncsItRenamesItAndSyncsTheFolder) {
     const CallsRun r = play(driveC, kSave + " z");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(r.program.has(kMessage + "\"GAME SAVED.         \""));
-    const std::vector<std::string> expected = {"read save.gam",    "write TEMP",        "read save.gam",
-                                               "fsync TEMP",       "rename TEMP save.gam", "fsync kestrium"};
+    // The changed span read, the old file's data copied (no reflink here), the span written.
+    const std::vector<std::string> expected = {"read save.gam", "clone save.gam TEMP", "read save.gam",
+                                               "write TEMP",    "write TEMP",          "fsync TEMP",
+                                               "rename TEMP save.gam", "fsync kestrium"};
     EXPECT_EQ(r.calls, expected);
 }
 

@@ -64,6 +64,29 @@ inline ProgramRun replay(const std::string& recording) {
     return headless("--keys-file " + file.string());
 }
 
+// The start of a session script for the real window, run by bash with $1 the folder and $2 the
+// program: a private X server for the rest of the script, SDL without sound, a home of its own,
+// and `window TITLE` to wait until a window of that title is there. Its waits are for what comes
+// (generous, for a busy machine), never for a time.
+inline const std::string kWindowSessionStart = R"(#!/bin/bash
+set -u
+dir=$1; bin=$2
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+for i in $(seq 600); do [ -s "$dir/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$dir/display")
+export SDL_AUDIODRIVER=dummy HOME="$dir/home" XDG_CONFIG_HOME="$dir/config"
+# In a sanitizer build, Xlib's and SDL's allocations kept until exit would count as leaks; the
+# game's own are caught by the headless runs.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+window() { timeout 120 xdotool search --sync --name "$1" >/dev/null; }
+)";
+
+inline bool have(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0;
+}
+
 // The value of one field in a state dump, or "" when it is missing.
 inline std::string field(const std::string& state, const std::string& name) {
     for (const std::string& line : lines(state))

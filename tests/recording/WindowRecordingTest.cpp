@@ -14,20 +14,8 @@ using namespace recording_rig;
 // then replayed (with an Esc answered "n" on the way) and recorded again.
 // Between the steps it waits for what the next step needs (a key in the recording, the
 // screenshot on the disk, a window title), never for a time, so it passes on a busy machine.
-const char* const kSession = R"sh(#!/bin/bash
-set -u
-dir=$1; bin=$2
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-for i in $(seq 600); do [ -s "$dir/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$dir/display")
-export SDL_AUDIODRIVER=dummy XDG_PICTURES_DIR="$dir/pics" HOME="$dir/home" XDG_CONFIG_HOME="$dir/config"
+const std::string kSession = kWindowSessionStart + R"sh(export XDG_PICTURES_DIR="$dir/pics"
 mkdir -p "$dir/pics"
-# In a sanitizer build, Xlib's and SDL's allocations kept until exit would count as leaks; the
-# game's own are caught by the headless runs.
-[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
-window() { timeout 120 xdotool search --sync --name "$1" >/dev/null; }
 # Waits until FILE has at least N lines matching PATTERN (a recording gets each key as it comes).
 lines() { grep -c -- "$2" "$1" 2>/dev/null || true; }
 until_lines() {
@@ -70,8 +58,6 @@ xdotool key Up; until_lines "$dir/again.txt" '^<at .*<up>' 1 || exit 13
 kill -TERM $game; wait $game
 exit 0
 )sh";
-
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
 
 std::vector<std::string> keyLines(const std::string& recording) {
     std::vector<std::string> out;

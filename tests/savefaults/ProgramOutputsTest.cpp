@@ -1,6 +1,7 @@
 // The program's own outputs and inputs as a user meets them from the shell: an output that cannot
-// be written whole is said and fails the run; a key script file that never ends or holds a
-// monstrous token gives one short error; and a whole game plays on a small stack.
+// be written whole is said and fails the run; a recording may go to standard output; a key script
+// file that never ends or holds a monstrous token gives one short error; and a whole game plays
+// on a small stack.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -33,6 +34,7 @@ TEST(ProgramOutputs, AnOutputToAFullDiskIsSaidAndFailsTheRun) {
         {"--state", "cannot write the state to /dev/full: No space left on device"},
         {"--screenshot", "cannot write the screenshot /dev/full"},
         {"--audio-out", "cannot write audio to /dev/full: No space left on device"},
+        {"--record", "cannot write the recording to /dev/full: No space left on device"},
     };
     ASSERT_EQ(launch(kShortGame).status, 0);
     for (const auto& c : cases) {
@@ -40,9 +42,29 @@ TEST(ProgramOutputs, AnOutputToAFullDiskIsSaidAndFailsTheRun) {
         auto args = kShortGame;
         args.insert(args.end(), {c.option, "/dev/full"});
         const ProgramRun r = launch(args);
-        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     }
+}
+
+// "-" is standard output, as for the trace: the recording alone, which replays the same game.
+TEST(ProgramOutputs, ARecordingToStandardOutputReplays) {
+    auto args = kShortGame;
+    args.insert(args.end(), {"--nosound", "--record", "-"});  // "Soundcard not detected!" is not in it
+    const ProgramRun recorded = launch(args);
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    ASSERT_EQ(recorded.out.rfind("<version ", 0), 0u) << recorded.out;
+    EXPECT_EQ(recorded.out.find("Soundcard"), std::string::npos) << recorded.out;
+    const fs::path file = testing_support::freshFolder("stdout") / "rec.txt";
+    std::ofstream(file) << recorded.out;
+    const ProgramRun replayed = launch({"--keys-file", file.string(), "--trace", "-"});
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_NE(replayed.out.find("\nend quit\n"), std::string::npos) << replayed.out;
+
+    args.insert(args.end(), {"--trace", "-"});
+    const ProgramRun both = launch(args);
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err, "space4: --trace - and --record - cannot both write to standard output\n");
 }
 
 TEST(ProgramOutputs, AKeyScriptFileThatNeverEndsIsRefused) {
@@ -61,20 +83,23 @@ TEST(ProgramOutputs, ABadTokenIsShownCutShort) {
     EXPECT_NE(r.err.find("(1000001 characters)"), std::string::npos) << r.err;
 }
 
-// Launch, the introduction, a long flight with many encounters and fights, the ship lost, the
-// crew evacuated, play again, the new title, and quit: all within a stack of 256 KiB.
-TEST(ProgramOutputs, AWholeGamePlaysOnA256KiBStack) {
+// Launch, the introduction, a save and a load, a long flight with many encounters and fights,
+// the ship lost, the crew evacuated, play again, the new title, another save and load, and quit,
+// on a stack of the given size, with every output of a headless run written.
+void expectAWholeGameOnAStackOf(size_t kib) {
     const fs::path dir = testing_support::freshFolder("stack");
-    std::string keys = "a a a a";
+    std::string keys = "a a a a 2 y <space> 1 y <space>";
     for (int i = 0; i < 30; ++i)
         keys += " <right*25> a l l p l l l <down*25> e a l p l <left*25> h a l l <up*25> a l p";
-    keys += " y y a a a a <right*3> <esc> y";
+    keys += " y y a a a a <right*3> 2 y <space> 1 y <space> <esc> y";
     std::ofstream(dir / "keys.txt") << keys;
     const fs::path trace = dir / "trace.txt";
     testing_support::LaunchOptions small;
-    small.stackKiB = 256;
-    const ProgramRun r =
-        launch({"--seed", "5", "--keys-file", (dir / "keys.txt").string(), "--trace", trace.string()}, small);
+    small.stackKiB = kib;
+    const ProgramRun r = launch({"--seed", "5", "--keys-file", (dir / "keys.txt").string(), "--trace", trace.string(),
+                                 "--state", (dir / "state.txt").string(), "--audio-out", (dir / "sound.wav").string(),
+                                 "--screenshot", (dir / "shot.png").string(), "--record", (dir / "rec.txt").string()},
+                                small);
     EXPECT_EQ(r.status, 0) << r.err;
     std::ifstream in(trace);
     std::vector<std::string> lines;
@@ -83,8 +108,15 @@ TEST(ProgramOutputs, AWholeGamePlaysOnA256KiBStack) {
     EXPECT_GT(count("text 25 355 252 240 \"THE ENEMY SHIP IS FIRING THEIR WEAPONS!\""), 5);
     EXPECT_EQ(count("text 10 350 252 0 \"WOULD YOU LIKE TO EXPLORE THE FRONTIER AGAIN?  (Y/N)\""), 1);
     EXPECT_EQ(count("picture title.pcx 0 0"), 2);
+    EXPECT_EQ(count("text 25 355 252 240 \"GAME SAVED.         \""), 2);
+    EXPECT_EQ(count("text 25 355 252 240 \"GAME LOADED!\""), 2);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "end quit");
 }
+
+TEST(ProgramOutputs, AWholeGamePlaysOnA256KiBStack) { expectAWholeGameOnAStackOf(256); }
+
+// No buffer and no record of the game is kept on the stack: a thread's or a browser's is small.
+TEST(ProgramOutputs, AWholeGamePlaysOnA64KiBStack) { expectAWholeGameOnAStackOf(64); }
 
 }  // namespace

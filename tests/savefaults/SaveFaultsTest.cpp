@@ -4,126 +4,18 @@
 // in the message area, plays on, and the old saved game is as it was.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <functional>
 
-#include "../harness/GameHarness.h"
-#include "space4/SaveGameFile.h"
+#include "SaveRig.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::GameHarness;
-using testing_support::HarnessOptions;
-using Bytes = std::vector<uint8_t>;
-using space4::SaveGameFile;
-
-Bytes contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-void writeBytes(const fs::path& p, const Bytes& b) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-// The temporary files of saves left in a folder (".save.gam-XXXXXXXX.tmp").
-std::vector<std::string> temporaries(const fs::path& dir) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind(".save.gam-", 0) == 0) out.push_back(name);
-    }
-    return out;
-}
-std::string message(const std::string& s) { return GameHarness::textLine(25, 355, 252, 240, s); }
-const std::string kHint = message("PRESS SPACEBAR FOR NAVIGATION SCREEN. ");
-
-// A saved game of an earlier session, longer than the game writes, with filler between records.
-Bytes oldSavedGame() {
-    Bytes b(1700, 0x5A);
-    const int16_t values[] = {1, 300, 200, 500, 600, 35, 10, 2, 1, 0, 0, 2, 180};
-    for (int n = 1; n <= SaveGameFile::kRecords; ++n) SaveGameFile::writeRecord(b, n, values[n - 1]);
-    return b;
-}
-
-// The game in the ship's view, ready to answer the save prompt ("y") and the message after it.
-struct SaveRig {
-    explicit SaveRig(fs::path driveC) {
-        HarnessOptions o;
-        o.driveC = std::move(driveC);
-        h = std::make_unique<GameHarness>("y <space>", o);
-        h->prepareShipView();
-        auto& s = h->game->state;
-        s.shipX = 123, s.shipY = 77, s.fuel = 432, s.food = 321, s.hasRing = 1, s.hull = 150;
-    }
-    fs::path file() const { return h->driveC / "vellicor" / "kestrium" / "save.gam"; }
-    std::string save() {
-        return h->run([](space4::Game& g) { g.saveGamePrompt(); });
-    }
-    // What a save of the current game over `old` writes: the thirteen values, nothing else.
-    Bytes newFile(Bytes old) const {
-        space4::GameState s = h->game->state;
-        s.saveMarker = 1;
-        for (int n = 1; n <= SaveGameFile::kRecords; ++n)
-            SaveGameFile::writeRecord(old, n, s.*SaveGameFile::RecordTable[size_t(n - 1)]);
-        return old;
-    }
-    // The failure told, the ship's view back, and nothing of the game lost.
-    void expectToldAndGoingOn(const std::string& told) const {
-        const auto& s = h->game->state;
-        EXPECT_TRUE(h->has(message(told))) << "not told: " << told;
-        ASSERT_FALSE(h->lines.empty());
-        EXPECT_EQ(h->texts().back(), kHint);
-        EXPECT_EQ(s.shipX, 123);
-        EXPECT_EQ(s.fuel, 432);
-        EXPECT_EQ(s.hasRing, 1);
-        EXPECT_EQ(s.mapView, 1);
-    }
-    std::unique_ptr<GameHarness> h;
-};
-
-// --- a child process for what cannot be undone in this one (a limit, a crash, another user) ---
-
-struct ChildEnd {
-    int exitCode = -1;   // -1 when killed
-    int signal = 0;
-    std::string report;  // what the child wrote into its pipe
-};
-
-ChildEnd inChild(const std::function<std::string()>& body) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::string report;
-        try {
-            report = body();
-        } catch (const std::exception& e) {
-            report = std::string("exception: ") + e.what();
-        }
-        (void)!::write(fds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    ChildEnd end;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) end.report.append(buffer, size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) end.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
-    return end;
-}
+using namespace saverig;
 
 constexpr int kCrashed = 77;
 
@@ -196,8 +88,9 @@ TEST(InterruptedSave, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
 struct FailingStep {
     const char* step;
     int error;
-    const char* told;  // empty: the save still counts (the new file was in place already, or
-                       // the directory took no new file and the old one was written in place)
+    const char* told;  // empty: the save still counts (the directory took no new file and the
+                       // old one was written in place, or the failure cannot matter)
+    bool newFileStands = false;  // told, but the new file was in place already
 };
 const FailingStep kFailingStepTable[] = {
     {"create", EACCES, ""},
@@ -211,7 +104,9 @@ const FailingStep kFailingStepTable[] = {
     {"close", EIO, ""},
     {"rename", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:."},
     {"rename", EACCES, "SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."},
-    {"dirsync", EIO, ""},
+    // The new file's name may not outlive a crash: the disk did not confirm it.
+    {"dirsync", EIO, "SAVE FAILED: WRITE ERROR ON DRIVE C:.", true},
+    {"dirsync", EINVAL, ""},  // a filesystem that flushes no directories
 };
 
 TEST(FailedSave, EachFailingStepIsToldAndTheOldFileKept) {
@@ -224,7 +119,7 @@ TEST(FailedSave, EachFailingStepIsToldAndTheOldFileKept) {
         ASSERT_EQ(rig.save(), "returned");
         if (*c.told) {
             rig.expectToldAndGoingOn(c.told);
-            EXPECT_EQ(contents(rig.file()), old);
+            EXPECT_EQ(contents(rig.file()), c.newFileStands ? rig.newFile(old) : old);
         } else {
             EXPECT_TRUE(rig.h->has(message("GAME SAVED.         ")));
             EXPECT_EQ(contents(rig.file()), rig.newFile(old));
@@ -273,11 +168,7 @@ TEST(FullDisk, ADiskThatFillsDuringTheSaveKeepsTheOldFile) {
             const rlimit limit{room, room};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             rig.save();
-            std::string report;
-            if (!rig.h->has(message("SAVE FAILED: DISK FULL."))) report += "not told; ";
-            if (rig.h->texts().back() != kHint) report += "not back in the ship's view; ";
-            if (rig.h->game->state.shipX != 123) report += "the game lost its values; ";
-            return report;
+            return rig.amissAfterFailure("SAVE FAILED: DISK FULL.");
         });
         EXPECT_EQ(end.exitCode, 0);
         EXPECT_EQ(end.report, "");
@@ -323,11 +214,7 @@ TEST(ReadOnlyDrive, ASaveOnAWriteProtectedDriveIsToldAndTheOldFileKept) {
         SaveRig rig(driveC);  // the data files read as the user who has them
         if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
         rig.save();
-        std::string report;
-        if (!rig.h->has(message("SAVE FAILED: DRIVE C: IS WRITE-PROTECTED."))) report += "not told; ";
-        if (rig.h->texts().back() != kHint) report += "not back in the ship's view; ";
-        if (rig.h->game->state.shipX != 123) report += "the game lost its values; ";
-        return report;
+        return rig.amissAfterFailure("SAVE FAILED: DRIVE C: IS WRITE-PROTECTED.");
     });
     fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::add);
     if (end.report == "cannot drop root") GTEST_SKIP() << "running as root and cannot become nobody (setuid)";
@@ -412,14 +299,6 @@ TEST(SimultaneousSaves, EveryReadFindsOneWholeSavedGame) {
 }
 
 // --- permissions that only another user meets (as root, permissions do not stop anything) ---
-
-// Runs body as user nobody in a child, after arrange has set up the drive as the test's user.
-ChildEnd asNobody(const std::function<std::string()>& body) {
-    return inChild([&] {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
-        return body();
-    });
-}
 
 TEST(OtherUser, AnUnreadableSavedGameIsNamedOnLoadAndSave) {
     for (bool saving : {false, true}) {

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "../harness/TempFolder.h"
 
@@ -21,12 +22,26 @@ constexpr const char* kMemoryLimit = "";
 constexpr const char* kMemoryLimit = "ulimit -v 1000000 && ";
 #endif
 
+#ifdef SPACE4_TUNEGEN
+// The compiler on source, into dir; its exit status and what it said.
+std::pair<int, std::string> compile(const fs::path& source, const fs::path& dir) {
+    const fs::path err = dir / "err.txt";
+    const std::string command = kMemoryLimit + std::string(SPACE4_TUNEGEN) + " " + source.string() + " " +
+                                (dir / "t.mdi").string() + " 2> " + err.string();
+    const int raw = std::system(("sh -c '" + command + "'").c_str());
+    std::ifstream in(err);
+    std::stringstream said;
+    said << in.rdbuf();
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, said.str()};
+}
+#endif
+
 TEST(TuneSource, ABoundlessAskIsRefusedWithItsLine) {
 #ifndef SPACE4_TUNEGEN
     GTEST_SKIP() << "this build takes its data from another and builds no tune compiler";
 #else
     const struct {
-        const char* music;
+        std::string music;
         const char* said;
     } cases[] = {
         {"[c]2000000000", "number too large for a repeat count"},
@@ -36,20 +51,36 @@ TEST(TuneSource, ABoundlessAskIsRefusedWithItsLine) {
         {"r%999999999 r%999999999", "the music runs past 268435455 ticks"},
         {"c%99999999999", "number too large for ticks"},
         {"k....", "bad number"},
+        {std::string(100'000, '['), "repeats nested deeper than 64"},  // each level a level of recursion
     };
     const fs::path dir = testing_support::freshFolder("tunes");
-    const fs::path source = dir / "t.tune", err = dir / "err.txt";
+    const fs::path source = dir / "t.tune";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.music);
+        SCOPED_TRACE(c.music.substr(0, 40));
         std::ofstream(source) << "division 96\ntempo 120\n\npart 0 o4 " << c.music << "\n";
-        const std::string command = kMemoryLimit + std::string(SPACE4_TUNEGEN) + " " + source.string() +
-                                    " " + (dir / "t.mdi").string() + " 2> " + err.string();
-        const int raw = std::system(("sh -c '" + command + "'").c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
-        std::ifstream in(err);
-        std::stringstream said;
-        said << in.rdbuf();
-        EXPECT_EQ(said.str(), source.string() + ":4: " + c.said + "\n");
+        EXPECT_EQ(compile(source, dir), std::make_pair(1, source.string() + ":4: " + c.said + "\n"));
+    }
+#endif
+}
+
+// A source that never ends, given or included, and one that cannot be read: refused with the
+// file and line where it happened, and no tune written.
+TEST(TuneSource, ASourceWithoutEndIsRefusedWithItsLine) {
+#ifndef SPACE4_TUNEGEN
+    GTEST_SKIP() << "this build takes its data from another and builds no tune compiler";
+#else
+    const fs::path dir = testing_support::freshFolder("endless");
+    std::ofstream(dir / "includes.tune") << "division 96\ninclude /dev/zero\n";
+    fs::create_directories(dir / "folder");
+    const std::pair<fs::path, std::string> cases[] = {
+        {"/dev/zero", "/dev/zero:1: the source runs past 1048576 bytes\n"},
+        {dir / "includes.tune", "/dev/zero:1: the source runs past 1048576 bytes\n"},
+        {dir / "folder", (dir / "folder").string() + ":1: the file cannot be read\n"},
+    };
+    for (const auto& [source, said] : cases) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(compile(source, dir), std::make_pair(1, said));
+        EXPECT_FALSE(fs::exists(dir / "t.mdi"));
     }
 #endif
 }

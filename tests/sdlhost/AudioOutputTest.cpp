@@ -2,7 +2,9 @@
 // what lies above the device's Nyquist frequency back into the audible band.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/chips/Mixer.h"
@@ -67,6 +69,31 @@ TEST(AudioOutput, ResamplingKeepsTheBandAndStopsAliases) {
             EXPECT_LT(dB(rmsOf(stop, 4000, 20000) / inputRms), -70.0) << rate << " Hz device, " << hz << " Hz tone";
         }
         EXPECT_LT(pass.delay(), 0.010) << rate;  // well inside the sound's latency budget
+    }
+}
+
+// Once at rest the output is 0 for as long as the input is: a host may then write 0 itself and
+// leave the resampler alone, and the sound after it starts cleanly.
+TEST(AudioOutput, AtRestOnlyOnceTheFilterHoldsNothingButSilence) {
+    for (int rate : {48000, 49716}) {
+        auto played = std::make_shared<size_t>(0);
+        const auto tone = sine(20000, 16000);
+        AudioOutput out(Mixer::kSampleRate, rate, 1.0, [=](int16_t* s, size_t n) {
+            tone(s, n);
+            for (size_t i = 0; i < n; ++i, ++*played)
+                if (*played >= 10000) s[i] = 0;
+        });
+        std::vector<int16_t> buffer(441);
+        bool rested = false;
+        for (int i = 0; i < 200; ++i) {
+            const bool atRest = out.atRest();
+            out.produce(buffer.data(), buffer.size());
+            const bool zeros = std::all_of(buffer.begin(), buffer.end(), [](int16_t s) { return s == 0; });
+            EXPECT_TRUE(zeros || !atRest) << rate << " Hz, buffer " << i;
+            EXPECT_TRUE(*played >= 10000 || !atRest) << "at rest while the tone plays";
+            rested |= atRest;
+        }
+        EXPECT_TRUE(rested) << rate;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/host/Typematic.h"
 #include "platform/host/sdl/SdlKeys.h"
 
 namespace platform {
@@ -81,6 +82,29 @@ TEST(SdlKeys, TextInputGivesOneKeyPerAsciiCharacterAndDropsTheRest) {
     EXPECT_EQ(textKeys("Y\xC3\xA9n\xE2\x82\xAC<"), (std::vector<std::string>{"Y", "n", "<"}));
     EXPECT_TRUE(textKeys("\x7f").empty());
     EXPECT_TRUE(textKeys("").empty());
+}
+
+// The keyboard's own repeat: 500 ms after the press, then every 1/10.9 s; only the last key
+// pressed repeats, and its release (not another key's) stops it.
+TEST(Typematic, RepeatsTheLastKeyHeldAtTheATKeyboardsRate) {
+    Typematic t;
+    EXPECT_EQ(t.nextDue(), kNever);
+    t.press(1, "a", 0);
+    EXPECT_EQ(t.nextDue(), Typematic::kDelay);
+    EXPECT_EQ(t.take(Typematic::kDelay - 1), 0u);
+    EXPECT_EQ(t.take(Typematic::kDelay), 1u);
+    EXPECT_EQ(t.key(), "a");
+    // A read that comes late takes every repeat due by then.
+    EXPECT_EQ(t.take(Typematic::kDelay + 3 * Typematic::kPeriod), 3u);
+    EXPECT_EQ(t.nextDue(), Typematic::kDelay + 4 * Typematic::kPeriod);
+    t.press(2, std::string{'\0', char(77)}, kSecond);
+    EXPECT_EQ(t.nextDue(), kSecond + Typematic::kDelay) << "the new key waits its own delay";
+    t.release(1);
+    EXPECT_EQ(t.key(), std::string({'\0', char(77)})) << "another key's release does not stop it";
+    t.release(2);
+    EXPECT_EQ(t.nextDue(), kNever);
+    EXPECT_EQ(t.take(10 * kSecond), 0u);
+    EXPECT_NEAR(double(Typematic::kPeriod) / kSecond, 1 / 10.9, 1e-6);
 }
 
 }  // namespace

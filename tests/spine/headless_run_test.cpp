@@ -60,14 +60,18 @@ TEST(WindowedRun, WithoutADisplayTheMachineHasNoVgaAndTheProgramSaysSo) {
     // reached, and the one line says why, with nothing from the libraries that looked for one.
     windowed.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
     windowed.setEnv = {"SDL_AUDIODRIVER=dummy"};
-    const ProgramRun r = launchProgram({"--nosound"}, windowed);
-    EXPECT_EQ(r.status, 1);
-    const std::string& text = r.out;
-    const std::string& errors = r.err;
-    EXPECT_NE(text.find("VGA required"), std::string::npos) << text;
-    EXPECT_NE(errors.find("--headless"), std::string::npos) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_EQ(errors.rfind("space4: no display", 0), 0u) << errors;
+    for (bool card : {false, true}) {
+        const ProgramRun r = launchProgram(card ? std::vector<std::string>{} : std::vector<std::string>{"--nosound"}, windowed);
+        EXPECT_EQ(r.status, 1);
+        const std::string& text = r.out;
+        const std::string& errors = r.err;
+        EXPECT_NE(text.find("VGA required"), std::string::npos) << text;
+        // The display is what is missing; a card is not said to be missing as well.
+        EXPECT_EQ(text.find("Soundcard not detected!") == std::string::npos, card) << text;
+        EXPECT_NE(errors.find("--headless"), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(errors.rfind("space4: no display", 0), 0u) << errors;
+    }
 }
 
 }  // namespace

@@ -279,3 +279,75 @@ TEST(Window, WithoutAnAudioDeviceOneLineSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recording made on a machine without a card replays on one without a card: the window opens
+// no audio device for it, so it says nothing about one, even where none would open.
+TEST(Window, AReplayWithoutACardOpensNoAudioDevice) {
+    NEED_TOOLS();
+    const fs::path home = testing_support::freshFolder("replay-nocard");
+    const fs::path recording = home / "run.txt";
+    const std::string record = std::string(SPACE4_BINARY) + " --headless --nosound --seed 1 --drive-c " +
+                               (home / "c1").string() + " --keys 'a b' --record " + recording.string() +
+                               " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(record.c_str()), 0);
+    Xvfb x;
+    const fs::path output = home / "output.txt";
+    WindowGame game(x, {"--replay", recording.string(), "--drive-c", (home / "c2").string()}, home.string(),
+                    output.string(), {"SDL_AUDIODRIVER=nosuchdriver"});
+    ASSERT_TRUE(game.waitForWindow());
+    std::this_thread::sleep_for(1s);
+    game.close();
+    game.waitForExit();
+    std::ifstream in(output);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said.find("audio"), std::string::npos) << said;
+    EXPECT_NE(said.find("Soundcard not detected!"), std::string::npos) << "the recorded machine had no card: " << said;
+}
+
+}  // namespace
+
+namespace {
+
+// Under a window manager whose frame makes a 2x window wider than the work area, the window
+// opens at the scale at which it fits, frame and all; where there is room, at 2x as before.
+TEST(Window, ItsFrameFitsTheWorkArea) {
+    NEED_TOOLS();
+    if (!haveProgram("openbox")) GTEST_SKIP() << "needs openbox (apt-get install openbox)";
+    for (const auto& [width, scale] : {std::pair{1281, 1}, std::pair{1920, 2}}) {
+        SCOPED_TRACE(std::to_string(width) + " pixels wide");
+        const fs::path home = testing_support::freshFolder("frame");
+        Xvfb x(width, 1080);
+        const pid_t manager = spawn({"openbox"}, {"DISPLAY=" + x.display(), "HOME=" + home.string()});
+        Display* d = x.x();
+        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+        for (int i = 0; i < 6000; ++i) {  // until the manager has announced itself (2 minutes at most)
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                               &after, &data);
+            if (data) XFree(data);
+            if (items == 1) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        auto game = openGame(x, home);
+        ASSERT_TRUE(game);
+        auto g = game->geometry();
+        for (int i = 0; i < 6000 && g && (*g)[2] != 640 * scale; ++i) {  // framed, then fitted to the frame
+            std::this_thread::sleep_for(20ms);
+            g = game->geometry();
+        }
+        ASSERT_TRUE(g);
+        EXPECT_EQ((*g)[2], 640 * scale);
+        EXPECT_EQ((*g)[3], 480 * scale);
+        EXPECT_GE((*g)[0], 1) << "the frame's left edge on the screen";
+        EXPECT_LE((*g)[0] + (*g)[2] + 1, width) << "the frame's right edge on the screen";
+        game.reset();
+        stop(manager);
+    }
+}
+
+}  // namespace

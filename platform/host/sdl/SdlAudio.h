@@ -1,14 +1,16 @@
 #pragma once
 // The windowed host's sound: an SDL audio device that plays what the machine's Mixer renders.
 //
-// The device is asked for the mixer's own rate (49,716 Hz), 16-bit mono. Where it runs at another
-// rate, our own band-limited resampler (AudioOutput) converts the stream, not SDL's, which lets
-// what lies above the device's Nyquist frequency fold back; the buffer size is the device's own,
+// The device is asked for its own rate where the audio system says it (a sound server's), else
+// for the mixer's (49,716 Hz), 16-bit mono. Where the two differ, our own band-limited resampler
+// (AudioOutput) converts the stream, not SDL's or the server's, which let what lies above the
+// device's Nyquist frequency fold back; the buffer size is the device's own,
 // so that one callback fills one device period. The renderer runs a fixed latency behind
 // the machine time the wall stands at (Clock::wallNow; see RenderLag), so a register write lands
 // at the sample of its stamp, however far ahead of the wall the game made it.
 #include <SDL_audio.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +28,7 @@ struct SdlAudioOptions {
     // a callback that the scheduler runs late adds to it. Each callback wakes the audio thread,
     // which costs more than the rendering on some machines: 512 frames would double that.
     int bufferFrames = 1024;
-    int rate = 0;            // asked for; 0: the mixer's own
+    int rate = 0;            // asked for; 0: the device's own, else the mixer's
     double gain = 1.0;       // see volumeGain
     // Slack on top of one callback buffer: how much earlier than due a callback may run, and how
     // long the game may take from reading the clock to handing in the write it stamped.
@@ -35,6 +37,8 @@ struct SdlAudioOptions {
     // the buffer's first sample and the clock as it is handed to the device (for measuring).
     std::function<void(const int16_t* samples, size_t frames, uint64_t firstSample, Nanos handedAt)>
         tap;
+    // Called on the audio thread at the end of every callback: the game may wake with it.
+    std::function<void()> afterBuffer;
 };
 
 class SdlAudio {
@@ -58,11 +62,21 @@ public:
     const char* driverName() const;
     // Stops the device (silence, no callbacks) and starts it again.
     void pause(bool paused);
+    // On the game's thread, where it waits: after kRestAfter of silence the device is closed,
+    // and opened again when the machine next hands the mixer a change. An open stream, even a
+    // silent one, costs a sound server a few percent of a core and wakes our audio thread 48
+    // times a second; SDL's own pause does neither less.
+    void restIfLongSilent();
+    bool resting() const { return resting_; }
+    Nanos bufferDuration() const;
+    static constexpr Nanos kRestAfter = 2 * kSecond;
 
 private:
     SdlAudio(Mixer& mixer, const Clock& clock, const SdlAudioOptions& options);
     static void SDLCALL callback(void* self, Uint8* stream, int len);
     void fill(int16_t* out, size_t frames);
+    bool openDevice(SDL_AudioSpec want, int allowedChanges, SDL_AudioSpec& got);
+    void wake();                 // opens the resting device again
     void anchor(Nanos now);      // puts the renderer's head exactly the target lag behind now
     void moveOrigin(Nanos by);   // shifts the machine time of every sample yet to render
 
@@ -74,6 +88,9 @@ private:
     int bufferFrames_ = 0;
     int rate_ = 0;
     std::unique_ptr<AudioOutput> output_;
+    std::atomic<int> quietBuffers_ = 0;  // callbacks in a row that found nothing to render
+    bool resting_ = false;               // closed through a silence
+    bool paused_ = false;                // by the player
 };
 
 }  // namespace platform

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <csignal>
+
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "platform/host/Png.h"
@@ -80,6 +83,25 @@ void forgetFirstExposure() {
         nullptr);
 }
 
+// A hang-up (the terminal that started the game closed, or the session ended) ends the program
+// as the window's close does, as SDL makes SIGINT and SIGTERM do: SDL's own handler for SIGTERM
+// is run for it, which has the quit event sent at the next pump. Left alone when SIGHUP is
+// ignored (nohup) or taken already, or when SDL handles no signals.
+void endOnHangUp() {
+#if !defined(_WIN32)  // Windows has no hang-up signal
+    static void (*sdlTermHandler)(int) = nullptr;
+    struct sigaction term{}, hangUp{};
+    if (sigaction(SIGTERM, nullptr, &term) != 0 || sigaction(SIGHUP, nullptr, &hangUp) != 0) return;
+    if ((term.sa_flags & SA_SIGINFO) || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;
+    if ((hangUp.sa_flags & SA_SIGINFO) || hangUp.sa_handler != SIG_DFL) return;
+    sdlTermHandler = term.sa_handler;
+    struct sigaction ours{};
+    ours.sa_handler = [](int) { sdlTermHandler(SIGTERM); };
+    sigemptyset(&ours.sa_mask);
+    sigaction(SIGHUP, &ours, nullptr);
+#endif
+}
+
 // What a screenshot shows before the game has shown anything.
 const Frame& blankFrame() {
     static const Frame blank{};
@@ -106,6 +128,7 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     std::unique_ptr<SdlConsole> c(new SdlConsole(options));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
     c->videoUp_ = true;  // from here on, a failure shuts video down again as c goes
+    endOnHangUp();
     if (!showsPictures(SDL_GetCurrentVideoDriver())) return fail("no display");
 
     SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
@@ -154,6 +177,7 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     // window is first exposed).
     const bool blackByServer = !c->renderer_ && keepBackgroundBlack(c->window_);
     SDL_ShowWindow(c->window_);
+    c->frameToFit_ = {usable.x, usable.y, usable.w, usable.h};
     c->events_ = std::make_unique<EventGate>(c->window_);
     if (options.fullscreen) c->toggleFullscreen();
     SDL_StartTextInput();
@@ -161,6 +185,28 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
     else c->repaintAll();
     c->shown_.rememberBlack();  // so the start's black frames (text screen, a cleared mode) cost no paint
     return c;
+}
+
+// The window manager's frame is known only once the manager has framed the shown window (SDL
+// learns it from the window's events): where window and frame together would not fit the work
+// area, the window takes the largest scale at which they do.
+void SdlConsole::fitFrame() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (fullscreen_) frameToFit_.reset();
+    if (!frameToFit_ || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+    if (top + left + bottom + right == 0) return;  // not framed yet, or never (no window manager)
+    const Viewport usable = *frameToFit_;
+    frameToFit_.reset();
+    const int framedW = usable.w - left - right, framedH = usable.h - top - bottom;
+    const int scale = windowScale(framedW, framedH);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= kScreenWidth * scale && h <= kScreenHeight * scale) return;
+    w = kScreenWidth * scale, h = kScreenHeight * scale;
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, usable.x + left + std::max(0, framedW - w) / 2,
+                          usable.y + top + std::max(0, framedH - h) / 2);
+    redraw_ = true;
 }
 
 SdlConsole::~SdlConsole() {
@@ -171,11 +217,40 @@ SdlConsole::~SdlConsole() {
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void SdlConsole::pace(PacedClock& clock, PacedClock::Quiet quiet) {
+void SdlConsole::pace(PacedClock& clock, std::function<bool()> quiet) {
     clock_ = &clock;
-    clock.allowQuietWaits([this](std::chrono::steady_clock::time_point until) { return waitForInput(until); },
-                          std::move(quiet));
+    quiet_ = std::move(quiet);
+    clock.pace(*this);
 }
+
+Nanos SdlConsole::nextTimedInput() const {
+    return options_.keyRepeat == KeyRepeat::Desktop || paused_ ? kNever : typematic_.nextDue();
+}
+
+void SdlConsole::soundTick() {
+    // The game asked to be woken only from this moment on: an earlier call leaves it asleep.
+    if (std::chrono::steady_clock::now().time_since_epoch().count() < soundWakeFrom_.load(std::memory_order_acquire))
+        return;
+    {
+        std::lock_guard lock(soundMutex_);
+        ++soundTicks_;
+    }
+    soundTicked_.notify_one();
+}
+
+void SdlConsole::waitForSound(std::chrono::steady_clock::time_point until) {
+    // Keys wait in the window system meanwhile: the machine runs at most the lead ahead, so
+    // they are seen at the next wake, as they would be after a slice of the clock's own. A call
+    // that leaves more than a buffer's worth of the sleep does not wake the game: the next one
+    // still comes in time, so the game wakes at every other call.
+    std::unique_lock lock(soundMutex_);
+    const uint64_t seen = soundTicks_;
+    soundWakeFrom_.store((until - std::chrono::nanoseconds(soundBuffer_)).time_since_epoch().count(),
+                         std::memory_order_release);
+    soundTicked_.wait_until(lock, until, [&] { return soundTicks_ != seen; });
+}
+
+Nanos SdlConsole::machineNow() const { return clock_ ? clock_->now() : polledAt_; }
 
 bool SdlConsole::waitForInput(std::chrono::steady_clock::time_point until) {
     for (;;) {
@@ -208,14 +283,27 @@ void SdlConsole::pollKeyboard(KeyBuffer& buffer, const Frame& frame, Nanos now) 
     waitWhilePaused(frame);
     quitIfAsked();
     while (!typed_.empty()) {
-        buffer.push(std::move(typed_.front()));  // a full buffer loses the key
+        enter(buffer, std::move(typed_.front()), now);
         typed_.pop_front();
     }
+    enterRepeats(buffer, now);
     // While the game polls, a changed picture shows at most once a retrace.
     if (changedSinceShown(frame) && now - presentedAt_ >= kRetracePeriod) {
         show(frame, now);
     } else if (redraw_) {
         repaintAll();
+    }
+}
+
+void SdlConsole::enter(KeyBuffer& buffer, std::string key, Nanos now) {
+    if (!buffer.push(std::move(key)) && options_.onKeyLost) options_.onKeyLost(now);
+}
+
+void SdlConsole::enterRepeats(KeyBuffer& buffer, Nanos now) {
+    if (options_.keyRepeat == KeyRepeat::Desktop) return;
+    for (size_t n = typematic_.take(now); n > 0; --n) {
+        if (options_.keyRepeat == KeyRepeat::Dos) enter(buffer, typematic_.key(), now);
+        else if (buffer.empty()) buffer.push(typematic_.key());  // steady: the rest are let go
     }
 }
 
@@ -230,6 +318,7 @@ void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     if (!force && pumpedOnce_ && now - pumpedAt_ < kPumpInterval && now >= pumpedAt_) return;
     pumpedOnce_ = true;
     pumpedAt_ = now;
+    polledAt_ = now;
     // One look at the connection; one trip to the window system only if it has something, then
     // the queue drained without another. SDL turns signals (SIGINT, SIGTERM) into quit events
     // only while it pumps, so it pumps at least once a retrace of the wall whatever the
@@ -242,6 +331,7 @@ void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, frame);
+    fitFrame();
 }
 
 void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
@@ -254,6 +344,7 @@ void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            typematic_.releaseAll();  // no key's release reaches a window without the keyboard
             if (options_.pauseOnFocusLoss && !paused_) {
                 setPaused(true);
                 pausedByFocus_ = true;
@@ -265,22 +356,9 @@ void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
         default: break;
         }
         break;
-    case SDL_KEYDOWN: {
-        KeyPress press = translateKeyDown(event.key.keysym, event.key.repeat != 0);
-        switch (press.host) {
-        case HostKey::ToggleFullscreen: toggleFullscreen(); break;
-        case HostKey::Screenshot: saveScreenshot(frame); break;
-        case HostKey::Pause: setPaused(!paused_); break;
-        case HostKey::None:
-            if (!press.key.empty() && !paused_) typed(std::move(press.key));
-            break;
-        }
-        break;
-    }
-    case SDL_TEXTINPUT:
-        if (paused_) break;  // a paused machine has no keyboard
-        for (std::string& key : textKeys(event.text.text)) typed(std::move(key));
-        break;
+    case SDL_KEYDOWN: keyDown(event, frame); break;
+    case SDL_KEYUP: typematic_.release(uint32_t(event.key.keysym.scancode)); break;
+    case SDL_TEXTINPUT: textInput(event); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The texture's contents (or the texture) are gone: make it anew from the next frame.
@@ -300,14 +378,55 @@ void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
     }
 }
 
+void SdlConsole::keyDown(const SDL_Event& event, const Frame& frame) {
+    const bool repeat = event.key.repeat != 0;
+    const bool ownRepeats = options_.keyRepeat != KeyRepeat::Desktop;
+    dropRepeatText_ = repeat && ownRepeats;
+    if (dropRepeatText_) return;  // the window makes its own
+    KeyPress press = translateKeyDown(event.key.keysym, repeat);
+    switch (press.host) {
+    case HostKey::ToggleFullscreen: toggleFullscreen(); break;
+    case HostKey::Screenshot: saveScreenshot(frame); break;
+    case HostKey::Pause: setPaused(!paused_); break;
+    case HostKey::None: {
+        if (paused_ || !ownRepeats) {
+            if (!press.key.empty() && !paused_) typed(std::move(press.key));
+            break;
+        }
+        // As on the PC's keyboard, the last key to go down is the one that repeats, whatever
+        // it is (a shift key repeats too, making nothing).
+        typematic_.releaseAll();
+        awaitingText_.reset();
+        const auto id = uint32_t(event.key.keysym.scancode);
+        if (press.key.empty()) {
+            awaitingText_ = id;  // an ordinary key: its character comes as text next
+        } else {
+            typematic_.press(id, press.key, machineNow());
+            typed(std::move(press.key));
+        }
+        break;
+    }
+    }
+}
+
+void SdlConsole::textInput(const SDL_Event& event) {
+    if (std::exchange(dropRepeatText_, false) || paused_) return;  // a paused machine has no keyboard
+    std::vector<std::string> keys = textKeys(event.text.text);
+    if (awaitingText_ && keys.size() == 1) typematic_.press(*awaitingText_, keys.front(), machineNow());
+    awaitingText_.reset();
+    for (std::string& key : keys) typed(std::move(key));
+}
+
 void SdlConsole::typed(std::string key) {
     if (typed_.size() < KeyBuffer::kCapacity) typed_.push_back(std::move(key));
+    else if (options_.onKeyLost) options_.onKeyLost(machineNow());
 }
 
 void SdlConsole::setPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     pausedByFocus_ = false;
+    typematic_.releaseAll();
     if (options_.onPause) options_.onPause(paused);
     updateTitle();
 }

@@ -7,15 +7,20 @@
 // something changed, and asks the window system for events at most once per real sleep of the
 // clock rather than at every 0.5 ms keyboard poll. While nothing sounds, the clock may sleep in
 // the window's event queue, so a key press wakes the game at once (see pace).
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/KeyRepeat.h"
+#include "platform/host/Typematic.h"
 #include "platform/host/sdl/DirtyRows.h"
 #include "platform/host/sdl/WindowFit.h"
 #include "platform/host/sdl/WindowManager.h"
@@ -35,15 +40,18 @@ struct SdlOptions {
     Scaling scaling = Scaling::Integer;
     bool smooth = false;                     // false: sharp pixels (nearest); true: filtered
     bool pauseOnFocusLoss = false;
-    KeyRepeat keyRepeat = KeyRepeat::Dos;    // how a held key repeats
+    KeyRepeat keyRepeat = KeyRepeat::Dos;    // whose repeats a held key makes (see Typematic)
     std::filesystem::path icon;              // PNG for the window's icon; empty: none
     std::filesystem::path screenshotFolder;  // empty: defaultScreenshotFolder()
     // Called when the game is paused (true) and goes on again (false): the machine clock and the
     // sound must stop and start with it.
     std::function<void(bool paused)> onPause;
+    // Called when a key finds the keyboard buffer full and is lost, at that machine time: the
+    // BIOS beeped on the PC's speaker.
+    std::function<void(Nanos)> onKeyLost;
 };
 
-class SdlConsole final : public Console {
+class SdlConsole final : public Console, public WaitHost {
 public:
     // Opens the window. Null, with the reason in *error, when no display can be opened; SDL's
     // video is shut down again then.
@@ -63,10 +71,29 @@ public:
     // Paces the window by the machine's clock: frames the machine drew ahead of the wall are
     // shown at their own moment, and while quiet() answers true (nothing can be heard) the
     // clock's long sleeps wait on the window's events, so a key ends them.
-    void pace(PacedClock& clock, PacedClock::Quiet quiet);
+    void pace(PacedClock& clock, std::function<bool()> quiet);
+
+    // The clock's sleeps (WaitHost).
+    bool quiet() override { return quiet_(); }
+    // The clock's quiet sleep: handles the window's events until the wall reaches until; true
+    // as soon as something needs the game (a key, the window closed, a pause).
+    bool waitForInput(std::chrono::steady_clock::time_point until) override;
+    Nanos nextTimedInput() const override;
+    void waitForSound(std::chrono::steady_clock::time_point until) override;
+    Nanos soundLead() const override { return soundLead_; }
+    // Any thread: the audio device took a buffer. From setSoundBuffer on, the game's sleeps
+    // with sound end at the device's call instead of on a timer of their own, so one wake-up
+    // serves both threads: the machine runs a little more than two of the device's buffers
+    // (each `buffer` long) ahead of the wall and wakes at every other call.
+    void soundTick();
+    void setSoundBuffer(Nanos buffer) {
+        soundBuffer_ = buffer + 2 * kMillisecond;
+        soundLead_ = 2 * buffer + 4 * kMillisecond;
+    }
 
 private:
     explicit SdlConsole(const SdlOptions& options);
+    void fitFrame();
     // Handles the events waiting, at most once per kPumpInterval of machine time unless forced.
     void pumpEvents(const Frame& frame, Nanos now, bool force);
     void handle(const SDL_Event& event, const Frame& frame);
@@ -74,9 +101,11 @@ private:
     void typed(std::string key);
     void setPaused(bool paused);
     void waitWhilePaused(const Frame& frame);
-    // The clock's quiet sleep: handles the window's events until the wall reaches until; true
-    // as soon as something needs the game (a key, the window closed, a pause).
-    bool waitForInput(std::chrono::steady_clock::time_point until);
+    void keyDown(const SDL_Event& event, const Frame& frame);
+    void textInput(const SDL_Event& event);
+    void enterRepeats(KeyBuffer& buffer, Nanos now);
+    void enter(KeyBuffer& buffer, std::string key, Nanos now);  // a full buffer loses it, with a beep
+    Nanos machineNow() const;
     bool changedSinceShown(const Frame& frame) const;
     void show(const Frame& frame, Nanos now);  // repaints what changed
     void repaintAll();                         // the whole window, from the converted picture
@@ -89,6 +118,19 @@ private:
 
     SdlOptions options_;
     PacedClock* clock_ = nullptr;
+    std::function<bool()> quiet_ = [] { return false; };
+    Typematic typematic_;
+    Nanos soundLead_ = 0;
+    Nanos soundBuffer_ = 0;
+    std::mutex soundMutex_;
+    std::condition_variable soundTicked_;
+    uint64_t soundTicks_ = 0;  // guarded by soundMutex_
+    std::atomic<std::chrono::steady_clock::rep> soundWakeFrom_ = 0;  // the wall's moment
+    // The desktop's repeat of a key came down: its text, which follows, is dropped too.
+    bool dropRepeatText_ = false;
+    // A key came down whose character comes as text next: the key that then repeats.
+    std::optional<uint32_t> awaitingText_;
+    Nanos polledAt_ = 0;  // the machine time of the last keyboard read or frame
     const Frame* lastFrame_ = nullptr;  // what the game showed last, for host keys met in a sleep
     SDL_Window* window_ = nullptr;
     // With a graphics processor the renderer scales one 640x480 texture; without one the picture
@@ -118,6 +160,7 @@ private:
     bool paused_ = false;
     bool pausedByFocus_ = false;
     bool redraw_ = false;           // the window was exposed or resized
+    std::optional<Viewport> frameToFit_;  // the work area, until the window manager's frame is known
     bool quit_ = false;             // the window was closed: the next call ends the run
 };
 

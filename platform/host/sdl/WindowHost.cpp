@@ -34,6 +34,7 @@ public:
         // The machine is switched on at launch; the window is made during its first, unseen moments.
         clock_ = std::make_unique<LaunchClock>(launched);
         SdlOptions sdlOptions = windowOptions(options);
+        title_ = sdlOptions.title;
         // Paused, the machine stands still: no time passes for it and the sound device is stopped
         // (in that order, as the audio thread reads the clock).
         sdlOptions.onPause = [this](bool paused) {
@@ -45,17 +46,30 @@ public:
                 if (audio_) audio_->pause(false);
             }
         };
+        // The BIOS beeps on the PC's speaker for a key that finds the keyboard buffer full.
+        sdlOptions.onKeyLost = [this](Nanos t) {
+            if (mixer_) mixer_->speakerBeep(t);
+        };
         std::string error;
         auto window = SdlConsole::open(sdlOptions, &error);
         window_ = window.get();
+        // A recording made without a card replays without one: no audio device to open.
+        const bool recordedCard = !(replay_ && replay_->facts().sound && !replay_->facts().sound->present);
         if (window) {
-            if (!options.nosound) openAudio(options);
-            // Nothing can be heard without a card, or while the card is silent.
-            window->pace(*clock_, [m = mixer_.get()] { return !m || m->silent(); });
+            if (!options.nosound && recordedCard) openAudio(options);
+            // Nothing can be heard without a card, or while the card is silent; through a long
+            // silence the audio device rests.
+            window->pace(*clock_, [m = mixer_.get(), a = audio_.get()] {
+                if (a) a->restIfLongSilent();
+                return !m || m->silent();
+            });
             console_ = std::make_unique<FirstPictureWatch>(std::move(window), *clock_);
         } else {
+            // The one thing missing is the display: the machine keeps its card (its sound goes
+            // nowhere), so the game says only that it found no VGA.
             this->tell(error + "; try --headless");
             console_ = std::make_unique<NoDisplayConsole>();
+            silentCard_ = !options.nosound;
         }
         if (replay_) startReplay(options, sdlOptions.title, tell);
         return std::nullopt;
@@ -66,9 +80,13 @@ public:
     Trace& trace() override { return trace_; }
     // No audio device (or --nosound): no sound card in the machine. A replay builds the card it
     // recorded even so; its sound then goes nowhere.
-    bool soundCard() const override { return mixer_ != nullptr; }
+    bool soundCard() const override { return mixer_ != nullptr || silentCard_; }
     Mixer* mixer() override { return mixer_.get(); }
     const ScriptFacts* facts() const override { return replay_ ? &replay_->facts() : nullptr; }
+
+    void recordingFailed(const std::string& why) override {
+        if (window_) window_->setTitle(title_ + " - the recording stopped: " + why);
+    }
 
     int finish(Pc&, const Ending& ending) override {
         audio_.reset();  // before the machine it reads from goes
@@ -80,13 +98,18 @@ private:
         mixer_ = std::make_unique<Mixer>();
         SdlAudioOptions audioOptions;
         audioOptions.gain = volumeGain(options.volume);
+        audioOptions.afterBuffer = [w = window_] { w->soundTick(); };
         std::string error;
         audio_ = SdlAudio::open(*mixer_, *clock_, audioOptions, &error);
         if (!audio_) {
             // No audio device: no sound card in the machine, and the player is told why.
             tell(error + "; playing without sound");
             mixer_.reset();
+            return;
         }
+        // With sound the game sleeps until the device takes a buffer: the device's call, not a
+        // timer, wakes it.
+        window_->setSoundBuffer(audio_->bufferDuration());
     }
 
     void startReplay(const Options& options, const std::string& title, const Tell& tell) {
@@ -107,6 +130,8 @@ private:
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<SdlAudio> audio_;
     SdlConsole* window_ = nullptr;  // owned by console_; null when no window could be opened
+    bool silentCard_ = false;       // a card in the machine whose sound goes nowhere
+    std::string title_;
     std::unique_ptr<Console> console_;
     std::unique_ptr<ReplayConsole> replayer_;
     Trace trace_;  // the window traces nothing

@@ -13,7 +13,7 @@
 
 namespace platform {
 
-class WebClock final : public Clock {
+class WebClock final : public PacedClock {
 public:
     // While nothing is heard a wait may run further ahead (fewer wake-ups, less CPU: a key ends
     // the sleep at once); once the speaker plays, the game must hand in sound every few
@@ -28,10 +28,13 @@ public:
     void setBeforeSleep(std::function<void(Nanos wall)> hook) { beforeSleep_ = std::move(hook); }
     Nanos now() const override;
     void sleepUntil(Nanos t) override;
+    // The page's keys wake its sleeps themselves; from the host the clock takes only the moment
+    // of its next timed input, where a sleep ends.
+    void pace(WaitHost& host) override { host_ = &host; }
     // Hands the thread to the browser until the wall reaches machine time t (or a key comes): a
     // frame the machine drew ahead of the wall is not shown before its moment, and the one before
     // it stays on the screen until then.
-    void waitForWall(Nanos t);
+    void waitForWall(Nanos t) override;
 
     // Holds machine time still while keepPausing answers true, handing the thread to the browser
     // a tenth of a second at a time; afterwards time goes on from where it stood.
@@ -46,16 +49,17 @@ public:
 private:
     Nanos pageTime() const;                       // since construction
     Nanos wall() const { return pageTime() - skipped_; }  // less the time spent paused
-    bool yieldFor(Nanos duration);  // true: a key ended it early
+    bool yieldFor(Nanos duration) const;  // true: a key ended it early
     // Hands the thread to the browser, at most `most` at a time, while the wall is at least
     // `least` short of t, or until a key comes.
-    void handBackUntil(Nanos t, Nanos least, Nanos most);
+    void handBackUntil(Nanos t, Nanos least, Nanos most) const;
 
     double startMs_;
     Nanos skipped_ = 0;
     Nanos slice_ = kQuietSlice;
     std::function<void(Nanos)> beforeSleep_;
     Nanos target_ = 0;
+    WaitHost* host_ = nullptr;
 };
 
 }  // namespace platform

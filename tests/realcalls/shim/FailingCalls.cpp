@@ -4,12 +4,16 @@
 // straight through.
 //
 //   SPACE4_CALLS_LOG=FILE     each call on the folder: "read NAME", "write NAME", "fsync NAME",
-//                             "rename FROM TO" (NAME the last part of the path)
+//                             "rename FROM TO", "clone FROM TO" (NAME the last part of the path)
 //   SPACE4_CALLS_FAIL=CALL    read, write, fsync or rename: that call fails on the folder
 //   SPACE4_CALLS_ERRNO=N      with this error number (EIO unless given)
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cstdarg>
 
 #include <algorithm>
 #include <cerrno>
@@ -76,6 +80,35 @@ extern "C" ssize_t read(int fd, void* buffer, size_t n) {
     if (!real) real = reinterpret_cast<ssize_t (*)(int, void*, size_t)>(dlsym(RTLD_NEXT, "read"));
     if (fails("read", fd)) return -1;
     return real(fd, buffer, n);
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t n, off_t at) {
+    static ssize_t (*real)(int, void*, size_t, off_t);
+    if (!real) real = reinterpret_cast<ssize_t (*)(int, void*, size_t, off_t)>(dlsym(RTLD_NEXT, "pread"));
+    if (fails("read", fd)) return -1;
+    return real(fd, buffer, n, at);
+}
+
+// A file's extents shared with another (a reflink) is refused, as a filesystem without them
+// refuses it, so that the copy is made, and seen, on every filesystem the tests run on.
+extern "C" int ioctl(int fd, unsigned long request, ...) {
+    static int (*real)(int, unsigned long, ...);
+    if (!real) real = reinterpret_cast<int (*)(int, unsigned long, ...)>(dlsym(RTLD_NEXT, "ioctl"));
+    va_list args;
+    va_start(args, request);
+    void* argument = va_arg(args, void*);
+    va_end(args);
+    if (request == FICLONE) {
+        char target[4096], source[4096];
+        pathOf(fd, target, sizeof target);
+        pathOf(int(reinterpret_cast<intptr_t>(argument)), source, sizeof source);
+        if (inFolder(target)) {
+            logCall("clone", source, target);
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+    }
+    return real(fd, request, argument);
 }
 
 extern "C" ssize_t write(int fd, const void* buffer, size_t n) {

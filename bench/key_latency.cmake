@@ -1,0 +1,7 @@
+set(bench_libs s4_host PNG::PNG PkgConfig::X11)
+pkg_check_modules(XTST IMPORTED_TARGET xtst)
+if(XTST_FOUND)
+  list(APPEND bench_libs PkgConfig::XTST)
+else()
+  set(bench_missing "libXtst (Debian: libxtst-dev)")
+endif()

@@ -9,10 +9,14 @@ namespace art {
 
 namespace {
 constexpr uint16_t kNotYet = 0xFFFF;
+// The grid reaches this far past the display's 0..63 on every side: the search asks for colours
+// beyond it where the error it carries is large, as on black next to a bright star.
+constexpr int kGridMargin = 32;
+constexpr int kGridSide = 64 + 2 * kGridMargin;
 }
 
 NearestEntry::NearestEntry(const std::array<uint8_t, 768>& palette, std::vector<int> usable)
-    : usable_(std::move(usable)), grid_(1 << 18) {
+    : usable_(std::move(usable)), grid_(static_cast<size_t>(kGridSide) * kGridSide * kGridSide) {
     for (int i = 0; i < 256; ++i)
         colour_[i] = Vec3(palette[3 * i] >> 2, palette[3 * i + 1] >> 2, palette[3 * i + 2] >> 2);
     if (usable_.empty()) usable_.push_back(0);
@@ -31,8 +35,9 @@ int NearestEntry::search(Vec3 want) const {
 
 int NearestEntry::operator()(Vec3 want) const {
     const long r = std::lround(want.x), g = std::lround(want.y), b = std::lround(want.z);
-    if (std::min({r, g, b}) < 0 || std::max({r, g, b}) > 63) return search(want);
-    std::atomic<uint16_t>& entry = grid_[(r << 12) | (g << 6) | b];
+    if (std::min({r, g, b}) < -kGridMargin || std::max({r, g, b}) > 63 + kGridMargin) return search(want);
+    std::atomic<uint16_t>& entry =
+        grid_[((r + kGridMargin) * kGridSide + g + kGridMargin) * kGridSide + b + kGridMargin];
     uint16_t found = entry.load(std::memory_order_relaxed);
     if (found == kNotYet) {
         found = static_cast<uint16_t>(search(Vec3(r, g, b)));

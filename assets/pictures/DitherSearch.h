@@ -13,7 +13,7 @@
 namespace art {
 
 // The entries of a palette that a picture may use, and the one nearest to any colour; the one
-// nearest to each of the 64 x 64 x 64 colours of the display is kept once found. Threads may
+// nearest to each colour of a whole-unit grid round the display's 0..63 is kept once found. Threads may
 // share one: they find the same entry for the same colour.
 class NearestEntry {
 public:

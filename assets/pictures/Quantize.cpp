@@ -215,16 +215,26 @@ PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>
     // Each picture's colours by their pixel counts, so that the table serves the pixels as they
     // are seen: the wide smooth stretches of a gradient or a glow, where a step shows, weigh as
     // much as they cover.
-    Histogram joint;
+    // Counted into one flat table per picture, side by side, then added in the pictures' order.
+    constexpr size_t kColours = 1 << 18;
+    std::vector<std::vector<float>> own(displays.size());
+    parallelRows(static_cast<int>(displays.size()), [&](int p) {
+        own[p].assign(kColours, 0.0f);
+        for (const Vec3& c : displays[p]->pixels) own[p][(toSix(c.x) << 12) | (toSix(c.y) << 6) | toSix(c.z)] += 1;
+    });
+    std::vector<float> joint(kColours, 0.0f);
     for (size_t p = 0; p < displays.size(); ++p) {
-        const Histogram own = histogramOf(*displays[p], nullptr, 1.0f);
         float total = 0;
-        for (const auto& [key, weight] : own) total += weight;
+        for (float weight : own[p]) total += weight;
         const float share = p < shares.size() ? shares[p] : 1.0f;
         if (total > 0)
-            for (const auto& [key, weight] : own) joint[key] += share * weight / total;
+            for (size_t key = 0; key < kColours; ++key)
+                if (own[p][key] > 0) joint[key] += share * own[p][key] / total;
     }
-    const std::vector<Colour6> chosen = choosePalette(pointsOf(joint), static_cast<int>(freeEntries.size()));
+    Histogram colours;
+    for (size_t key = 0; key < kColours; ++key)
+        if (joint[key] > 0) colours.emplace_hint(colours.end(), static_cast<uint32_t>(key), joint[key]);
+    const std::vector<Colour6> chosen = choosePalette(pointsOf(colours), static_cast<int>(freeEntries.size()));
     PalettePlan shared = plan;
     // Entries the pictures leave unchosen stay black, and usable, so every picture still sees
     // the same table.

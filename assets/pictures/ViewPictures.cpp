@@ -31,8 +31,11 @@ namespace {
 constexpr float kSharedDither = 0.9f;
 constexpr float kSharedEdge = 16.0f;
 
-// Rounds in which the pictures are given their shares of the table.
+// Rounds in which the pictures are given their shares of the table, each judged after a short
+// search; the table of the best round then gets the full search.
 constexpr int kBalanceRounds = 2;
+constexpr int kBalancePasses = 2;
+constexpr int kFinalPasses = 8;
 
 std::vector<int> usableEntries(const PalettePlan& plan) {
     std::vector<int> usable;
@@ -41,11 +44,37 @@ std::vector<int> usableEntries(const PalettePlan& plan) {
     return usable;
 }
 
+// Every picture in the table `plan`, dithered and searched for `passes` passes, with its error.
+struct Dithered {
+    std::vector<Indexed> pictures;
+    std::vector<float> error;
+    float worst = 0;
+};
+
+void search(const std::vector<ViewPicture>& drawn, const PalettePlan& plan, Dithered& dithered, int passes) {
+    const NearestEntry nearest(dithered.pictures.front().palette, usableEntries(plan));
+    const int count = static_cast<int>(drawn.size());
+    parallelRows(count, [&](int k) {
+        const Canvas& display = drawn[k].drawing.display;
+        searchDither(display, dithered.pictures[k], nearest, 1.0f, passes);
+        dithered.error[k] = blurredError(display, dithered.pictures[k]);
+    });
+    dithered.worst = *std::max_element(dithered.error.begin(), dithered.error.end());
+}
+
+Dithered dither(const std::vector<ViewPicture>& drawn, const PalettePlan& plan, int passes) {
+    Dithered dithered{std::vector<Indexed>(drawn.size()), std::vector<float>(drawn.size())};
+    parallelRows(static_cast<int>(drawn.size()), [&](int k) {
+        dithered.pictures[k] = quantize(drawn[k].drawing.display, plan, kSharedDither, nullptr, kSharedEdge);
+    });
+    search(drawn, plan, dithered, passes);
+    return dithered;
+}
+
 std::vector<ViewPicture> drawViewPictures() {
     const std::vector<ViewPictureEntry> table = viewPictureTable();
     std::vector<ViewPicture> pictures(table.size());
-    const int count = static_cast<int>(table.size());
-    for (size_t k = 0; k < table.size(); ++k) pictures[k].drawing = table[k].draw();
+    parallelRows(static_cast<int>(table.size()), [&](int k) { pictures[k].drawing = table[k].draw(); });
     std::vector<const Canvas*> displays;
     for (const ViewPicture& p : pictures) displays.push_back(&p.drawing.display);
     // Every picture starts with an equal share of the table. Then, round by round, a picture
@@ -53,31 +82,21 @@ std::vector<ViewPicture> drawViewPictures() {
     // hue against a starfield's few colours) gets a larger share.
     // The round whose worst picture comes out best is kept.
     std::vector<float> shares(pictures.size(), 1.0f);
-    std::vector<Indexed> best;
-    std::vector<float> bestError;
-    float bestWorst = 1e30f;
+    PalettePlan bestPlan;
+    Dithered best;
     for (int round = 0; round <= kBalanceRounds; ++round) {
-        const PalettePlan shared = sharedPlan(viewPicturePlan(), displays, shares);
-        std::vector<Indexed> indexed(pictures.size());
-        std::vector<float> error(pictures.size());
-        parallelRows(count, [&](int k) {
-            indexed[k] = quantize(pictures[k].drawing.display, shared, kSharedDither, nullptr, kSharedEdge);
-        });
-        const NearestEntry nearest(indexed.front().palette, usableEntries(shared));
-        parallelRows(count, [&](int k) {
-            const Canvas& display = pictures[k].drawing.display;
-            searchDither(display, indexed[k], nearest);
-            error[k] = blurredError(display, indexed[k]);
-        });
-        float mean = 0, worst = 0;
-        for (float e : error) mean += e / static_cast<float>(count), worst = std::max(worst, e);
-        if (worst < bestWorst) bestWorst = worst, best = std::move(indexed), bestError = error;
+        const PalettePlan plan = sharedPlan(viewPicturePlan(), displays, shares);
+        Dithered dithered = dither(pictures, plan, kBalancePasses);
+        float mean = 0;
+        for (float e : dithered.error) mean += e / static_cast<float>(pictures.size());
+        if (round == 0 || dithered.worst < best.worst) best = dithered, bestPlan = plan;
         if (mean <= 0) break;
-        for (size_t k = 0; k < pictures.size(); ++k) shares[k] *= error[k] / mean;
+        for (size_t k = 0; k < pictures.size(); ++k) shares[k] *= dithered.error[k] / mean;
     }
+    search(pictures, bestPlan, best, kFinalPasses);
     for (size_t k = 0; k < pictures.size(); ++k) {
-        pictures[k].indexed = std::move(best[k]);
-        pictures[k].error = bestError[k];
+        pictures[k].indexed = std::move(best.pictures[k]);
+        pictures[k].error = best.error[k];
     }
     return pictures;
 }

@@ -6,10 +6,13 @@
 #include <memory>
 
 #include "platform/BuildConfig.h"
+#include "platform/host/FileNames.h"
 #include "platform/host/KeyScript.h"
 #include "platform/host/Recorder.h"
+#include "platform/host/speech/Narration.h"
 #include "platform/pc/Pc.h"
 #include "space4/Game.h"
+#include "space4/ShipStatus.h"
 #include "space4/StateDump.h"
 
 namespace launch {
@@ -68,12 +71,21 @@ int finishRecording(platform::RecordingConsole* recorder, const Options& options
 
 // Runs the game to its end on the PC; the host's own ends (window closed, key script used up)
 // come back as the reason.
-platform::Ending play(platform::Pc& pc, const Options& options, Host& host) {
-    platform::Trace& trace = host.trace();
+platform::Ending play(platform::Pc& pc, const Options& options, Host& host, platform::Trace& trace,
+                      platform::Narration* narration) {
     // On the heap: its GameState (the font and the palettes) is kilobytes, and some hosts run on
     // small stacks.
     const auto gameOwner = std::make_unique<space4::Game>(pc, space4::GameOptions{options.seed});
     space4::Game& game = *gameOwner;
+    // The status key reads the ship's figures from the record, at the moment it is pressed, and
+    // nothing once the game is gone.
+    struct StatusSource {
+        platform::Narration* narration;
+        ~StatusSource() {
+            if (narration) narration->narrator().setShipStatus(nullptr);
+        }
+    } status{narration};
+    if (narration) narration->narrator().setShipStatus([&game] { return space4::shipStatus(game.state); });
     platform::Ending ending;
     try {
         ending.status = game.run();
@@ -99,7 +111,7 @@ platform::Ending play(platform::Pc& pc, const Options& options, Host& host) {
         ending.status = 1;
     }
     if (!options.state.empty()) {
-        std::ofstream out(options.state, std::ios::binary);
+        std::ofstream out(platform::pathFromUtf8(options.state), std::ios::binary);
         out << space4::dumpState(game.state);
         out.close();  // a full disk shows only when the buffer goes out
         if (!out) {
@@ -116,10 +128,18 @@ int runOn(Host& host, Options& options, std::chrono::steady_clock::time_point la
     platform::Console* console = &host.console();
     std::unique_ptr<platform::RecordingConsole> recorder;
     if (!startRecording(options, config, host, console, recorder)) return 2;
+    // The narrator listens to what the kits report, beside the host's own trace.
+    std::unique_ptr<platform::Narration> narration;
+    if (platform::Voice* voice = host.voice()) {
+        narration = std::make_unique<platform::Narration>(*voice, host.trace());
+        host.onSpeechKey([n = narration.get()](platform::SpeechKey key) { n->narrator().press(key); });
+    }
+    platform::Trace& trace = narration ? narration->trace() : host.trace();
     // The PC holds a whole frame (300 KB): on the heap, for the small stacks of some hosts.
-    const auto pc = std::make_unique<platform::Pc>(host.clock(), *console, host.trace(), config);
+    const auto pc = std::make_unique<platform::Pc>(host.clock(), *console, trace, config);
+    if (narration) narration->listenOn(pc->machine);
     host.attach(*pc);
-    const platform::Ending ending = play(*pc, options, host);
+    const platform::Ending ending = play(*pc, options, host, trace, narration.get());
     return finishRecording(recorder.get(), options, host, host.finish(*pc, ending));
 }
 

@@ -6,6 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev
   libsoxr-dev libx11-dev   # the resampler, fullscreen without a window manager
+  libspeechd-dev    # the narrator's calls into speech-dispatcher (its library is opened at run time)
   xvfb xdotool       # the window's own tests
   pulseaudio pulseaudio-utils openbox   # the window under a sound server and a window manager
   libxtst-dev        # key presses for the window's key-to-picture benchmark
@@ -14,6 +15,8 @@ packages=(
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers' runtime, for the fuzz targets
   dpkg-dev debhelper lintian desktop-file-utils appstream man-db   # the Debian package and its checks
   emscripten nodejs chromium   # the browser build and its tests (npm comes with nodejs)
+  mingw-w64 libz-mingw-w64-dev zip unzip   # the Windows build (scripts/windows.sh) and its zip
+  wine wine64       # the Windows build's tests
 )
 
 missing=()

@@ -2,9 +2,10 @@
 # Installs what is missing, builds, and runs every test: the normal build and its tests, the same
 # tests built with AddressSanitizer and UndefinedBehaviorSanitizer (scripts/sanitize.sh), the
 # browser build's tests in headless Chromium (scripts/web.sh test), a short run of every fuzz
-# target (scripts/fuzz.sh) and the Debian package: built, unpacked, played headless and validated
-# (scripts/package.sh --check), and the data drawn by two compilers, compared (scripts/sameart.sh).
-# A stage whose tools cannot be had says so and is skipped.
+# target (scripts/fuzz.sh), the Debian package: built, unpacked, played headless and validated
+# (scripts/package.sh --check), the data drawn by two compilers, compared (scripts/sameart.sh),
+# and the Windows build's tests under Wine (scripts/windows.sh test). A stage whose tools cannot
+# be had says so and is skipped.
 #
 # The normal build comes first, since every other stage takes its data; the other stages then
 # run side by side, sharing the processors, or one after another on a small machine (fewer than
@@ -16,7 +17,8 @@
 # SPACE4_SANITIZE_TESTS=0 leaves the sanitizer build out; SPACE4_WEB_TESTS=0 leaves the browser
 # out; SPACE4_FUZZ_SECONDS sets how long each fuzz target runs (default 20; 0 leaves them out);
 # SPACE4_PACKAGE_TEST=0 leaves out the Debian package's build and check; SPACE4_ART_TEST=0 the
-# comparison of the data drawn by g++ and by clang++ (scripts/sameart.sh). SPACE4_JOBS sets the
+# comparison of the data drawn by g++ and by clang++ (scripts/sameart.sh); SPACE4_WINDOWS_TESTS=0
+# the Windows build and its tests. SPACE4_JOBS sets the
 # number of processors to use (default: all).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -75,6 +77,7 @@ finish_one() {
     fuzz) said='^fuzz.sh: .*the fuzz runs are skipped' ;;
     package) said='^package.sh: .*the package is not built' ;;
     art) said='^sameart.sh: no .*; the data is not compared' ;;
+    windows) said='^windows tests: SKIPPED' ;;
   esac
   local skip=""
   [ -n "$said" ] && skip="$(grep -m1 -E "$said" "$logs/$name.log" || true)"
@@ -119,6 +122,7 @@ if [ "${status_of[build]}" = ok ]; then
   [ "$fuzz_seconds" != 0 ] && run fuzz 1 "${low[@]}" "$here/scripts/fuzz.sh" --time "$fuzz_seconds"
   [ "${SPACE4_PACKAGE_TEST:-1}" != 0 ] && run package 1 "${low[@]}" "$here/scripts/package.sh" --check
   [ "${SPACE4_ART_TEST:-1}" != 0 ] && run art 1 "${low[@]}" "$here/scripts/sameart.sh"
+  [ "${SPACE4_WINDOWS_TESTS:-1}" != 0 ] && run windows 1 "$here/scripts/windows.sh" test
   # The sanitizer's tests once both builds are done, on every processor: they are the last
   # stage to end, and what runs beside them by then waits at a lower priority.
   pending=0

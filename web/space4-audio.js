@@ -22,9 +22,16 @@ const kQueueHighSeconds = 0.024;
 const kSpliceFade = 64;
 
 class SampleQueue {
-  constructor(rate) {
-    this.low = Math.round(rate * kQueueLowSeconds);
-    this.high = Math.round(rate * kQueueHighSeconds);
+  // Where the output runs on the page's own thread (a ScriptProcessor, where there is no
+  // AudioWorklet), it is called only between the game's slices and may be held up by the page's
+  // other work: it takes 2,048 samples at a time (43 ms at 48 kHz), and the queue must hold one
+  // such buffer and a margin for the page's delays on top of the marks above.
+  static kMainThread = { buffer: 2048, margin: 0.04 };
+
+  constructor(rate, mainThread = null) {
+    const extra = mainThread ? mainThread.buffer + Math.round(rate * mainThread.margin) : 0;
+    this.low = Math.round(rate * kQueueLowSeconds) + extra;
+    this.high = Math.round(rate * kQueueHighSeconds) + 2 * extra;
     this.rate = rate;
     this.chunks = [];
     this.offset = 0;       // samples of chunks[0] already played

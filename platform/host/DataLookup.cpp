@@ -5,6 +5,9 @@
 #include <system_error>
 
 #include "platform/BuildConfig.h"
+#ifdef _WIN32
+#include "platform/host/win/KnownFolders.h"
+#endif
 
 namespace platform {
 
@@ -39,6 +42,9 @@ std::vector<fs::path> xdgCandidates(const std::optional<std::string>& variable) 
 }
 
 fs::path runningProgram(const char* argv0) {
+#ifdef _WIN32
+    if (fs::path exe = win::programFile(); !exe.empty()) return exe;
+#endif
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec && argv0 && *argv0) exe = fs::absolute(argv0, ec);

@@ -5,6 +5,7 @@
 #include "platform/host/HeadlessConsole.h"
 #include "platform/host/Png.h"
 #include "platform/host/ScriptFiles.h"
+#include "platform/host/SpeechTranscript.h"
 #include "platform/host/TraceWriter.h"
 #include "platform/pc/Pc.h"
 
@@ -47,7 +48,23 @@ public:
                 return 2;
             }
         }
+        // Headless, the narrator speaks into its transcript only.
+        if (!options.speechOut.empty()) {
+            transcript_ = std::make_unique<SpeechTranscript>(options.speechRate);
+            if (!transcript_->open(options.speechOut, &error)) {
+                this->tell("cannot write the speech transcript to " + options.speechOut + ": " + error);
+                return 2;
+            }
+        }
         return std::nullopt;
+    }
+
+    Voice* voice() override { return transcript_.get(); }
+    void onSpeechKey(std::function<void(SpeechKey)> press) override {
+        console_->onHostKey([press = std::move(press)](const std::string& name) {
+            SpeechKey key;
+            if (speechKeyNamed(name, key)) press(key);
+        });
     }
 
     Clock& clock() override { return *clock_; }
@@ -66,6 +83,8 @@ public:
             tell("cannot write the screenshot " + error);
             status = 1;
         }
+        if (transcript_ && !transcript_->finish(&error))
+            status = outputFailed("the speech transcript", options_->speechOut, error);
         if (!trace_.finish(&error))
             status = outputFailed("the trace", options_->trace == "-" ? "standard output" : options_->trace, error);
         return status;
@@ -96,6 +115,7 @@ private:
     std::unique_ptr<HeadlessConsole> console_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<SpeechTranscript> transcript_;
 };
 
 }  // namespace

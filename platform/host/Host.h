@@ -5,10 +5,13 @@
 // machine on it and runs the game.
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/host/Options.h"
+#include "platform/host/speech/SpeechKey.h"
+#include "platform/host/speech/Voice.h"
 #include "platform/kits/Console.h"
 #include "platform/machine/Clock.h"
 
@@ -42,6 +45,10 @@ public:
     virtual void attach(Pc&) {}
     // The game has ended: the host's outputs written, the player told; the exit status.
     virtual int finish(Pc& pc, const Ending& ending) = 0;
+    // The narrator's voice on this host, where the options ask for speech; null: no narrator.
+    // Made by open(); the narrator's keys pressed on the host go to the function given here.
+    virtual Voice* voice() { return nullptr; }
+    virtual void onSpeechKey(std::function<void(SpeechKey)> press) { (void)press; }
     // One message for the player.
     virtual void tell(const std::string& message) { std::fprintf(stderr, "space4: %s\n", message.c_str()); }
     // The recording stopped, for the reason given: shown at once where the host can (the

@@ -26,6 +26,15 @@ constexpr NamedKey kNamedKeyTable[] = {
     {"ins", {"\0\x52", 2}},  {"del", {"\0\x53", 2}},
 };
 
+// Keys of the host's own, pressed by name: the game never sees them.
+constexpr std::string_view kHostKeyTable[] = {"speech-repeat", "speech-status", "speech-stop"};
+
+bool hostKey(std::string_view name) {
+    for (std::string_view k : kHostKeyTable)
+        if (name == k) return true;
+    return false;
+}
+
 std::optional<int64_t> number(std::string_view s) {
     int64_t v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -97,7 +106,7 @@ std::vector<std::string_view> words(std::string_view s) {
 
 // One token of the script: a key typed `times` times, a wait, a key's moment, the recorded
 // run's end, or a fact about the recorded run.
-enum class Kind : uint8_t { Key, Wait, Moment, Stop, Fact };
+enum class Kind : uint8_t { Key, HostKey, Wait, Moment, Stop, Fact };
 
 struct Token {
     Kind kind = Kind::Key;
@@ -212,6 +221,12 @@ Read readToken(std::string_view script, size_t& at, Token& token, ScriptError* e
     } else {
         if (t.back() != '>' || t.size() < 3) return fail(t, "unterminated <name>");
         std::string_view inner = t.substr(1, t.size() - 2);
+        if (hostKey(inner)) {
+            token.kind = Kind::HostKey;
+            token.key = std::string(inner);
+            at = i;
+            return Read::Token;
+        }
         if (size_t star = inner.find('*'); star != std::string_view::npos && star > 0) {
             auto n = number(inner.substr(star + 1));
             if (!n) return fail(t, "bad repeat count");
@@ -303,7 +318,13 @@ std::optional<ScriptStep> KeyScriptReader::next() {
         case Kind::Fact: continue;
         case Kind::Moment: moment_ = momentStep(token); continue;
         case Kind::Stop: return momentStep(token);
-        case Kind::Wait: return ScriptStep{std::string(), token.waitRetraces};
+        case Kind::Wait: return ScriptStep{std::string(), {}, token.waitRetraces};
+        case Kind::HostKey: {
+            ScriptStep step;
+            step.hostKey = std::move(token.key);
+            step.position = token.start;
+            return step;
+        }
         case Kind::Key:
             repeated_ = std::move(token.key);
             repeatsLeft_ = token.times;
@@ -364,6 +385,7 @@ std::string soundToken(const SoundCard& card) {
 
 std::string stepText(const ScriptStep& step) {
     if (step.stop) return momentToken("stop", step.atPoll, step.atTime);
+    if (!step.hostKey.empty()) return "<" + step.hostKey + ">";
     if (step.key.empty()) return "<wait " + std::to_string(step.waitRetraces) + ">";
     const std::string key = keyName(step.key);
     return step.atPoll > 0 ? momentToken("at", step.atPoll, step.atTime) + " " + key : key;

@@ -2,7 +2,8 @@
 // The headless host's key script: tokens separated by white space. A single character other
 // than '<' types itself; <name> types a named key (left right up down esc space enter backspace
 // tab lt f1..f10, or any single character); <name*N> types it N times; <wait N> lets N retrace
-// periods pass with no key before the next one.
+// periods pass with no key before the next one. <speech-repeat>, <speech-status> and <speech-stop>
+// press the narrator's keys, which the host keeps for itself: the game never sees them.
 //
 // A script is kept as its text and read one step at a time, so a script of a million steps
 // costs what its text costs and <a*999999> costs nothing; it is checked whole before it is used,
@@ -25,6 +26,7 @@ namespace platform {
 
 struct ScriptStep {
     std::string key;        // the key as the keyboard buffer holds it; empty for a wait or stop
+    std::string hostKey;    // a key the host keeps ("speech-repeat" ...); empty for any other step
     int64_t waitRetraces = 0;
     int64_t atPoll = 0;     // the keyboard read (from 1) at which it happens; 0: as typed
     int64_t atTime = -1;    // the machine time of that read in nanoseconds; -1: not given

@@ -8,7 +8,11 @@
 #include <system_error>
 
 #include "platform/host/ConfigFile.h"
+#include "platform/host/FileNames.h"
 #include "platform/host/Settings.h"
+#ifdef _WIN32
+#include "platform/host/win/KnownFolders.h"
+#endif
 
 namespace platform {
 
@@ -107,7 +111,7 @@ void makeDefaultConfig(const fs::path& file) {
     if (fs::exists(file, ec) || fs::is_symlink(file, ec)) return;
     std::string why;
     if (!writeDefaultConfig(file, &why))
-        std::fprintf(stderr, "space4: cannot make the config file %s: %s\n", file.c_str(), why.c_str());
+        std::fprintf(stderr, "space4: cannot make the config file %s: %s\n", utf8Of(file).c_str(), why.c_str());
 }
 
 // Combinations of options that cannot be.
@@ -153,7 +157,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     fs::path file;
     for (const Argument& a : arguments)
-        if (a.row->name == "config") file = a.text;
+        if (a.row->name == "config") file = pathFromUtf8(a.text);
     auto set = [&values](std::string_view flag) {
         return std::any_of(values.begin(), values.end(),
                            [flag](const auto& v) { return v.first->name == flag && v.second.flag; });
@@ -235,6 +239,10 @@ std::string defaultConfigText() {
 }
 
 fs::path defaultConfigFile() {
+#ifdef _WIN32
+    const fs::path roaming = win::knownFolder(win::KnownFolder::RoamingAppData);
+    return roaming.empty() ? fs::path() : roaming / "space4" / "space4.ini";
+#endif
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "space4" / "space4.ini";
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -260,6 +268,10 @@ bool writeDefaultConfig(const fs::path& path, std::string* error) {
 }
 
 fs::path defaultDriveC() {
+#ifdef _WIN32
+    if (const fs::path local = win::knownFolder(win::KnownFolder::LocalAppData); !local.empty())
+        return local / "space4" / "drive_c";
+#endif
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "space4" / "drive_c";
     if (const char* home = std::getenv("HOME"); home && *home)

@@ -37,6 +37,9 @@ struct Options {
     bool smooth = false;                  // false: sharp pixels
     bool pauseOnFocusLoss = false;
     KeyRepeat keyRepeat = KeyRepeat::Dos;
+    bool speech = false;                  // the narrator speaks what the screen shows
+    int speechRate = 0;                   // -100 (slowest) .. 0 (the voice's own) .. 100 (fastest)
+    std::string speechOut;                // --speech-out FILE: headless, the narrator's transcript
     std::filesystem::path configFile;     // the file that was read; empty: none
 
     // The settings given on the command line or in the config file, by name.

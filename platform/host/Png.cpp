@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/host/FileNames.h"
+
 namespace platform {
 
 namespace {
@@ -40,7 +42,7 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
     };
     if (!pixels || !palette || width < 1 || height < 1) return fail("nothing to write");
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    std::unique_ptr<std::FILE, FileCloser> file(openFile(pathFromUtf8(path), "wb"));
     if (!file) return fail("cannot create the file");
 
     png_structp png =

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/FileNames.h"
+
 
 namespace platform {
 
 std::unique_ptr<RecordingConsole> RecordingConsole::open(Console& host, const std::string& path, std::string* error) {
     if (path == "-") return std::unique_ptr<RecordingConsole>(new RecordingConsole(host, stdout, true));
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::FILE* file = openFile(pathFromUtf8(path), "wb");
     if (!file) {
         if (error) *error = std::strerror(errno);
         return nullptr;

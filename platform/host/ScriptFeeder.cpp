@@ -11,7 +11,7 @@ ScriptFeeder::ScriptFeeder(KeyScriptReader steps, std::vector<uint32_t> timesOfD
 void ScriptFeeder::lookAhead() {
     if (ahead_) return;
     ahead_ = true;
-    for (next_ = steps_.next(); next_ && next_->key.empty() && !next_->stop; next_ = steps_.next())
+    for (next_ = steps_.next(); next_ && next_->key.empty() && next_->hostKey.empty() && !next_->stop; next_ = steps_.next())
         waitAhead_ = std::max<int64_t>(waitAhead_, 0) + next_->waitRetraces;
 }
 
@@ -47,8 +47,16 @@ bool ScriptFeeder::feedTyped(KeyBuffer& buffer, Nanos now) {
     }
     if (!mayType || now < notBefore_) return true;
     if (!next_) return false;
-    buffer.push(next_->key);
     ahead_ = false;
+    if (!next_->hostKey.empty()) {
+        // Nothing entered the buffer: the key after it is typed at a later read, and a wait
+        // given before that key counts from here.
+        if (onHostKey) onHostKey(next_->hostKey);
+        lastTaken_ = notBefore_ = now;
+        waitsTaken_ = false;
+        return true;
+    }
+    buffer.push(next_->key);
     return true;
 }
 

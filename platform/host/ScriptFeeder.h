@@ -28,6 +28,9 @@ public:
     // Told once when a recorded key's read comes at another machine time than was recorded:
     // the byte offset of its moment in the script, the time now and the recorded one.
     std::function<void(size_t position, Nanos now, Nanos recorded)> onDrift;
+    // A key the host keeps for itself, pressed by the script where the typist would type a key;
+    // the keyboard buffer never holds it.
+    std::function<void(const std::string& name)> onHostKey;
 
 private:
     bool feedTyped(KeyBuffer& buffer, Nanos now);

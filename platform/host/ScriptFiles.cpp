@@ -4,6 +4,7 @@
 
 #include "platform/BuildConfig.h"
 #include "platform/host/BoundedFile.h"
+#include "platform/host/FileNames.h"
 #include "platform/host/ShownText.h"
 
 namespace platform {
@@ -39,7 +40,7 @@ std::optional<KeyScript> loadScript(std::string text, const std::string& name, c
 
 std::optional<KeyScript> loadScriptFile(const std::string& path, const Tell& tell) {
     std::string text;
-    const FileRead read = readBoundedFile(path, kLongestPlayerFile, false, text);
+    const FileRead read = readBoundedFile(pathFromUtf8(path), kLongestPlayerFile, false, text);
     if (read.outcome == FileRead::TooLong) {
         tell("the key script " + path + " is " + read.why(kLongestPlayerFile));
         return std::nullopt;

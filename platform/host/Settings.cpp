@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/host/FileNames.h"
 #include "platform/host/Options.h"
 #include "platform/host/ShownText.h"
 
@@ -28,14 +29,14 @@ constexpr std::array kSettingTable = {
             .store = [](Options& o, const SettingValue& v, Origin from) {
                 // The folder named on the command line is tried alone; the config file's is one
                 // place among those looked at.
-                (from == Origin::CommandLine ? o.dataDir : o.configuredDataDir) = v.text;
+                (from == Origin::CommandLine ? o.dataDir : o.configuredDataDir) = pathFromUtf8(v.text);
             }},
     Setting{.name = "drive-c", .kind = K::Folder, .valueName = "DIR",
             .help = "folder that stands for drive C:, where the saved game lives (default: "
                     "$XDG_DATA_HOME/space4/drive_c or ~/.local/share/space4/drive_c)",
             .section = S::Game, .inConfigFile = true,
             .shownDefault = "`$XDG_DATA_HOME/space4/drive_c`",
-            .store = [](Options& o, const SettingValue& v, Origin) { o.driveC = v.text; }},
+            .store = [](Options& o, const SettingValue& v, Origin) { o.driveC = pathFromUtf8(v.text); }},
     Setting{.name = "config", .kind = K::File, .valueName = "FILE",
             .help = "read the settings from FILE (the window's own: ~/.config/space4/space4.ini; headless: none)",
             .section = S::Game,
@@ -50,6 +51,18 @@ constexpr std::array kSettingTable = {
             .section = S::Game, .low = 0, .high = 4294967295,
             .more = "Without it each new game is seeded from the time of day.",
             .store = [](Options& o, const SettingValue& v, Origin) { o.seed = uint32_t(v.number); }},
+    // The narrator, for playing without the screen (the window and the page).
+    Setting{.name = "speech", .kind = K::Choice, .valueName = "off|on",
+            .help = "on: a narrator speaks every line the game writes (Ctrl+R again, Ctrl+S the status, "
+                    "Ctrl silence)",
+            .section = S::Game, .inConfigFile = true, .defaultText = "off", .choices = "off on",
+            .more = "The window speaks through speech-dispatcher, opened when the game starts: without it "
+                    "one line says why and the game plays on silent. See PLAYING WITHOUT THE SCREEN.",
+            .store = [](Options& o, const SettingValue& v, Origin) { o.speech = v.choice == 1; }},
+    Setting{.name = "speech-rate", .kind = K::Number, .valueName = "-100..100",
+            .help = "the narrator's pace, from -100 (slowest) to 100 (fastest); 0 is the voice's own",
+            .section = S::Game, .inConfigFile = true, .defaultText = "0", .low = -100, .high = 100,
+            .store = [](Options& o, const SettingValue& v, Origin) { o.speechRate = int(v.number); }},
 
     // The window.
     Setting{.name = "fullscreen", .kind = K::Flag, .help = "start in fullscreen (Alt+Enter or F11 toggle it)",
@@ -128,6 +141,12 @@ constexpr std::array kSettingTable = {
             .help = "headless: all sound as a WAV file (with --nosound: the run's silence)",
             .section = S::Headless,
             .store = [](Options& o, const SettingValue& v, Origin) { o.audioOut = v.text; }},
+
+    Setting{.name = "speech-out", .kind = K::File, .valueName = "FILE",
+            .help = "headless: what the narrator says, one utterance a line after its machine time",
+            .section = S::Headless,
+            .more = "[stopped] marks where speech still going was cut short.",
+            .store = [](Options& o, const SettingValue& v, Origin) { o.speechOut = v.text; }},
 
     // Recordings.
     Setting{.name = "record", .kind = K::File, .valueName = "FILE",

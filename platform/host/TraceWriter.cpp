@@ -1,8 +1,5 @@
 #include "platform/host/TraceWriter.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace platform {
 
 std::string quoted(std::string_view s) {
@@ -13,46 +10,6 @@ std::string quoted(std::string_view s) {
     }
     out += '"';
     return out;
-}
-
-bool TraceWriter::open(const std::string& path, std::string* error) {
-    if (path.empty()) return true;
-    if (path == "-") {
-        file_ = stdout;
-        return true;
-    }
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        if (error) *error = std::strerror(errno);
-        return false;
-    }
-    ownsFile_ = true;
-    return true;
-}
-
-TraceWriter::~TraceWriter() {
-    std::string ignored;
-    finish(&ignored);
-}
-
-bool TraceWriter::finish(std::string* error) {
-    if (!file_) return true;
-    if (std::fflush(file_) != 0 && writeError_ == 0) writeError_ = errno;
-    if (std::ferror(file_) && writeError_ == 0) writeError_ = EIO;
-    if (ownsFile_ && std::fclose(file_) != 0 && writeError_ == 0) writeError_ = errno;
-    file_ = nullptr;
-    if (writeError_ != 0 && error) *error = std::strerror(writeError_);
-    return writeError_ == 0;
-}
-
-void TraceWriter::line(const std::string& s) {
-    if (lines_) lines_->push_back(s);
-    if (!file_) return;
-    errno = 0;
-    std::fputs(s.c_str(), file_);
-    std::fputc('\n', file_);
-    // The stream's buffer goes out now and then; a write that failed on the way marks it.
-    if (std::ferror(file_) && writeError_ == 0) writeError_ = errno ? errno : EIO;
 }
 
 void TraceWriter::text(int x, int y, int fg, int bg, std::string_view s) {
@@ -72,7 +29,7 @@ void TraceWriter::mode(bool graphics) { line(graphics ? "mode graphics" : "mode 
 void TraceWriter::print(std::string_view s) { line("print " + quoted(s)); }
 void TraceWriter::end(std::string_view reason) {
     line("end " + std::string(reason));
-    if (file_ && std::fflush(file_) != 0 && writeError_ == 0) writeError_ = errno;
+    out_.flush();
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/FileNames.h"
+
 namespace platform {
 
 namespace {
@@ -32,7 +34,7 @@ void header(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
 
 bool WavWriter::open(const std::string& path, uint32_t sampleRate, std::string* error) {
     close();
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = openFile(pathFromUtf8(path), "wb");
     if (!file_) {
         if (error) *error = std::strerror(errno);
         return false;

@@ -25,11 +25,11 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
-#include <random>
 #include <system_error>
 #include <utility>
 
 #include "platform/kits/Dos.h"
+#include "platform/kits/SaveParts.h"
 
 namespace platform {
 
@@ -148,30 +148,6 @@ Resolved resolveLinks(const fs::path& from, const fs::path& relative) {
     }
     r.path = at;
     return r;
-}
-
-// Temporary files of a save are ".NAME-XXXXXXXX.tmp" beside the file NAME, XXXXXXXX eight
-// random hexadecimal digits.
-constexpr const char* kTemporarySuffix = ".tmp";
-constexpr size_t kTemporaryDigits = 8;
-
-std::string temporaryName(const std::string& name) {
-    // The device (kilobytes of state) is made on the heap, once, just to seed the generator.
-    static std::mt19937 generator{(*std::make_unique<std::random_device>())()};
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out = "." + name + "-";
-    for (size_t i = 0; i < kTemporaryDigits; ++i) out += kDigits[generator() & 15];
-    return out + kTemporarySuffix;
-}
-
-bool isTemporaryName(const std::string& entry, const std::string& name) {
-    const std::string head = "." + name + "-";
-    const std::string tail = kTemporarySuffix;
-    if (entry.size() != head.size() + kTemporaryDigits + tail.size()) return false;
-    if (entry.compare(0, head.size(), head) != 0) return false;
-    if (entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0) return false;
-    return std::all_of(entry.begin() + long(head.size()), entry.end() - long(tail.size()),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }

@@ -1,21 +1,31 @@
 #include "platform/kits/TimeOfDay.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
 namespace platform {
 
 uint32_t localTimeOfDay() {
-    std::timespec ts{};
-    std::timespec_get(&ts, TIME_UTC);
-    std::tm local{};
-    const std::time_t secs = ts.tv_sec;
-    localtime_r(&secs, &local);
+    using namespace std::chrono;
+    const auto now = time_point_cast<milliseconds>(system_clock::now());
+    const std::time_t secs = system_clock::to_time_t(time_point_cast<seconds>(now));
+    const std::tm local = localTime(secs);
     // A leap second (tm_sec 60) is kept within the day.
     const uint32_t seconds = uint32_t(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-    const uint32_t t = seconds * 100 + uint32_t(ts.tv_nsec / 10'000'000);
+    const uint32_t t = seconds * 100 + uint32_t(now.time_since_epoch().count() % 1000 / 10);
     return t < kHundredthsPerDay ? t : kHundredthsPerDay - 1;
+}
+
+std::tm localTime(std::time_t t) {
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    return local;
 }
 
 std::string formatTimeOfDay(uint32_t t) {

@@ -75,6 +75,30 @@ TEST(SdlKeys, TheWindowsOwnKeysNeverReachTheGameAndActOncePerPress) {
     }
 }
 
+TEST(SdlKeys, TheNarratorsKeysNeverReachTheGameAndActOncePerPress) {
+    struct SpeechCase {
+        SDL_Keycode sym;
+        Uint16 mod;
+        SpeechKey speech;
+    };
+    const SpeechCase cases[] = {
+        {SDLK_r, KMOD_LCTRL, SpeechKey::Repeat}, {SDLK_r, KMOD_RCTRL | KMOD_LSHIFT, SpeechKey::Repeat},
+        {SDLK_s, KMOD_LCTRL, SpeechKey::Status}, {SDLK_LCTRL, KMOD_LCTRL, SpeechKey::Stop},
+        {SDLK_RCTRL, KMOD_NONE, SpeechKey::Stop},
+    };
+    for (const SpeechCase& c : cases) {
+        KeyPress p = translateKeyDown(keysym(c.sym, c.mod), false);
+        EXPECT_EQ(p.host, HostKey::Speech) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(p.speech, c.speech) << SDL_GetKeyName(c.sym);
+        EXPECT_TRUE(p.key.empty());
+        EXPECT_EQ(translateKeyDown(keysym(c.sym, c.mod), true).host, HostKey::None);
+    }
+    // Ctrl with any other key is that key, as before; R and S alone are letters of the text input.
+    EXPECT_EQ(translateKeyDown(keysym(SDLK_LEFT, KMOD_LCTRL), false).key, ext(75));
+    EXPECT_EQ(translateKeyDown(keysym(SDLK_r), false).host, HostKey::None);
+    EXPECT_EQ(translateKeyDown(keysym(SDLK_s), false).host, HostKey::None);
+}
+
 TEST(SdlKeys, TextInputGivesOneKeyPerAsciiCharacterAndDropsTheRest) {
     EXPECT_EQ(textKeys("a"), (std::vector<std::string>{"a"}));
     EXPECT_EQ(textKeys(" "), (std::vector<std::string>{" "}));

@@ -22,7 +22,10 @@ TEST(WebKeys, BrowserKeysBecomeTheKeysOfThePc) {
     const KeyCase cases[] = {
         {"ArrowLeft", false, false, PageKey::Game, std::string{'\0', char(75)}},
         {"ArrowDown", false, false, PageKey::Game, std::string{'\0', char(80)}},
-        {"F10", false, false, PageKey::Game, std::string{'\0', char(68)}},
+        {"F5", false, false, PageKey::None, ""},    // the browser reloads
+        {"F10", false, false, PageKey::None, ""},
+        {"PageDown", false, false, PageKey::None, ""},
+        {"Tab", false, false, PageKey::None, ""},   // moves between the page's buttons
         {"Escape", false, false, PageKey::Game, "\x1b"},
         {"Enter", false, false, PageKey::Game, "\r"},
         {" ", false, false, PageKey::Game, " "},
@@ -31,7 +34,11 @@ TEST(WebKeys, BrowserKeysBecomeTheKeysOfThePc) {
         {"<", false, false, PageKey::Game, "<"},
         {"Enter", true, false, PageKey::ToggleFullscreen, ""},
         {"F11", false, false, PageKey::ToggleFullscreen, ""},
-        {"r", false, true, PageKey::None, ""},     // Ctrl+R reloads the page
+        {"R", false, true, PageKey::None, ""},     // Ctrl+Shift+R reloads the page
+        {"t", false, true, PageKey::None, ""},     // Ctrl+T opens a tab
+        {"r", false, true, PageKey::Speech, ""},   // Ctrl+R: the narrator says it again
+        {"s", false, true, PageKey::Speech, ""},   // Ctrl+S: the ship's status
+        {"Control", false, true, PageKey::Speech, ""},  // Ctrl alone silences it
         {"Shift", false, false, PageKey::None, ""},
         {"Dead", false, false, PageKey::None, ""},
         {"\xc3\xa9", false, false, PageKey::None, ""},  // a character the PC's keyboard lacks

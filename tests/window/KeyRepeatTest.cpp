@@ -58,12 +58,6 @@ std::vector<Entry> holdRight(const std::string& mode, std::chrono::milliseconds 
     return rightKeys(recording);
 }
 
-#define NEED_TOOLS()                                                                            \
-    do {                                                                                        \
-        if (const std::string missing = missingTools(); !missing.empty())                       \
-            GTEST_SKIP() << "the window tests need " << missing << " (apt-get install xvfb xdotool)"; \
-    } while (0)
-
 // In the ship's view a move takes about 183 ms, longer than the keyboard's repeat: the repeats
 // pile up in the buffer two to a read, as on the PC, and the ship flies on through them.
 TEST(KeyRepeat, AHeldKeyRepeatsAtTheATKeyboardsRate) {

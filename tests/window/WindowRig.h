@@ -38,6 +38,13 @@ inline std::string missingTools() {
 }
 
 // CPU time of a process so far (user + system), in seconds; -1 once it is gone.
+// Skips the test, saying why, where Xvfb or xdotool is missing.
+#define NEED_TOOLS()                                                                            \
+    do {                                                                                        \
+        if (const std::string missing = window_rig::missingTools(); !missing.empty())           \
+            GTEST_SKIP() << "the window tests need " << missing << " (apt-get install xvfb xdotool)"; \
+    } while (0)
+
 inline double cpuSeconds(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());

@@ -174,10 +174,21 @@ TEST(WinningGame, AnAutopilotWinsAndTheProgramWinsWithItsKeys) {
     std::ofstream(script) << asScript(typed);
     std::printf("winning key script: %zu keys, %s\n", typed.size(), script.c_str());
 
-    // --- the program, headless, with those keys ---
+    // --- the program, headless, with those keys, and the narrator listening ---
+    const fs::path transcript = folder / "win.speech";
     const auto run = testing_support::launchProgram({"--seed", std::to_string(kSeed), "--data",
-                                                     SPACE4_DATA_DIR_FOR_TESTS, "--keys-file", script.string()});
+                                                     SPACE4_DATA_DIR_FOR_TESTS, "--keys-file", script.string(),
+                                                     "--speech-out", transcript.string()});
     EXPECT_EQ(run.status, 0) << run.err;
+    // The transcript ends with the closing text, said as the screen shows it.
+    const auto said = testing_support::readLines(transcript);
+    ASSERT_GE(said.size(), kClosingText.size());
+    for (size_t k = 0; k < kClosingText.size(); ++k) {
+        const std::string& line = said[said.size() - kClosingText.size() + k];
+        const std::string& shown = kClosingText[k];
+        const std::string text = shown.substr(shown.find('"') + 1, shown.rfind('"') - shown.find('"') - 1);
+        EXPECT_EQ(line.substr(line.find(' ') + 1), text.substr(0, text.find_last_not_of(' ') + 1));
+    }
     const auto& programTrace = run.trace;
     expectWon(programTrace);
     // Same seed, same keys, same machine: the same game, line for line.

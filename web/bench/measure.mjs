@@ -10,15 +10,18 @@ import puppeteer from 'puppeteer-core';
 import { startServer } from '../tests/serve.mjs';
 
 const site = process.argv[2];
+const kRemoteName = 'space4.remote.test';
 const seconds = Number(process.argv[3] || 10);
 const { stop, files, port } = await startServer(site, 0, 5);
-const plain = await startServer(site, 0, 5, false);
+const plain = await startServer(site, 0, 5, false, { hosts: [kRemoteName] });
 const browser = await puppeteer.launch({
   executablePath: process.env.SPACE4_CHROMIUM || '/usr/bin/chromium',
   headless: 'new',
-  args: ['--no-sandbox', '--mute-audio'],
+  // The page as another machine would reach it: by a name that is not the loopback's, over
+  // plain HTTP, which makes it no secure context (no AudioWorklet, no service worker).
+  args: ['--no-sandbox', '--mute-audio', `--host-resolver-rules=MAP ${kRemoteName} 127.0.0.1`],
 });
-const url = (query, at = port) => `http://127.0.0.1:${at}/space4.html?${query}`;
+const url = (query, at = port, host = '127.0.0.1') => `http://${host}:${at}/space4.html?${query}`;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 try {
@@ -49,8 +52,8 @@ try {
   console.log(`navigation to title picture  ${(performance.now() - t0).toFixed(0)} ms`);
 
   const glitches = () => page.evaluate(() => ({ underruns: space4Page.audio.underruns, dropped: space4Page.audio.dropped }));
-  async function idle(label, query, key, at) {
-    await page.goto(url(query, at));
+  async function idle(label, query, key, at, host) {
+    await page.goto(url(query, at, host));
     await page.waitForFunction(() => document.title.endsWith(' script done'), { timeout: 60_000 });
     if (key) await page.keyboard.press(key);
     await sleep(2000);  // loading and the first drawing are done
@@ -65,6 +68,8 @@ try {
   await idle('on the map', 'seed=1&keys=' + encodeURIComponent('<space*4>'));
   await idle('on the map, sound running', 'seed=1&keys=' + encodeURIComponent('<space*4>'), 'KeyX');
   await idle('on the map, sound, no SAB', 'seed=1&keys=' + encodeURIComponent('<space*4>'), 'KeyX', plain.port);
+  await idle('on the map, sound, not secure', 'seed=1&keys=' + encodeURIComponent('<space*4>'), 'KeyX', plain.port, kRemoteName);
+  console.log('  (not secure: ' + await page.evaluate(() => (window.isSecureContext ? 'a secure context!' : 'no AudioWorklet, ScriptProcessor')) + ')');
   // The output's own report of its last quarter second: the deepest its queue stood is the
   // longest a sample waited between the game's hand-in and the output buffer.
   console.log('audio output', JSON.stringify(await page.evaluate(() => space4Page.audio.latest)));

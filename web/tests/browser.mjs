@@ -13,17 +13,27 @@ export const nativeProgram = process.env.SPACE4_NATIVE;
 const chromium = process.env.SPACE4_CHROMIUM || '/usr/bin/chromium';
 
 // isolated: false serves the page without the cross-origin isolation headers, as a plain server would.
-export async function openBrowser({ isolated = true } = {}) {
-  const { stop, port } = await startServer(site, 0, 10, isolated);
+// args: more of Chromium's switches; userDataDir: a profile of the test's own; remote: the page
+// reached by a name that is not the loopback's, over plain HTTP, as from another machine (no
+// secure context).
+const kRemoteName = 'space4.remote.test';
+// folder: another site than the built one.
+export async function openBrowser({ isolated = true, args = [], userDataDir, remote = false, folder = site } = {}) {
+  const { stop, port } = await startServer(folder, 0, 10, isolated, { hosts: remote ? [kRemoteName] : [] });
+  if (remote) args = [...args, `--host-resolver-rules=MAP ${kRemoteName} 127.0.0.1`];
+  const host = remote ? kRemoteName : '127.0.0.1';
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: 'new',
+    userDataDir,
     // Root needs --no-sandbox; the audio output needs no device to run.
-    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--mute-audio'],
+    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--mute-audio', ...args],
   });
   return {
     browser,
-    url: (query) => `http://127.0.0.1:${port}/space4.html${query ? '?' + query : ''}`,
+    port,
+    stopServer: stop,
+    url: (query) => `http://${host}:${port}/space4.html${query ? '?' + query : ''}`,
     async close() {
       await browser.close();
       stop();
@@ -38,6 +48,40 @@ export function scriptQuery(seed, keys) {
 
 export async function waitForScriptDone(page, timeout = 60_000) {
   await page.waitForFunction(() => document.title.endsWith(' script done'), { timeout });
+}
+
+// Opens url with keys typed first on the page's kept drive C:, as a player typing them would (a
+// script from the address plays on a drive of its own). The script is handed in by code running
+// in the page, which a link cannot do.
+export async function runOnKeptDrive(page, url, keys) {
+  const { identifier } = await page.evaluateOnNewDocument((k) => { window.space4Keys = k; }, keys);
+  try {
+    await page.goto(url);
+    await waitForScriptDone(page);
+  } finally {
+    await page.removeScriptToEvaluateOnNewDocument(identifier);
+  }
+}
+
+// Whether the canvas shows anything but black (the title has come, say).
+export async function waitForPicture(page, timeout = 30_000) {
+  await page.waitForFunction(() => {
+    if (!window.space4Page) return false;
+    const d = space4Page.pixels();
+    for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
+    return false;
+  }, { timeout });
+}
+
+// Waits until the canvas shows expected, pixel for pixel.
+export async function waitForFrame(page, expected, timeout = 20_000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const result = compareFrames(await canvasPixels(page), expected);
+    if (result.differing === 0) return;
+    if (Date.now() > deadline) throw new Error('the canvas never showed the frame: ' + JSON.stringify(result));
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
 
 // The canvas's 640x480 RGBA bytes.

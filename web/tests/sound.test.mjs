@@ -15,7 +15,7 @@ const titleShown = () => {
 
 // The theme after the first key, through shared memory on an isolated page and through
 // messages on a page served without the isolation headers.
-async function themeAfterFirstKey(browser, isolated) {
+async function themeAfterFirstKey(browser, isolated, worklet = true) {
   const page = await browser.browser.newPage();
   try {
     await page.goto(browser.url('seed=1'));
@@ -29,6 +29,7 @@ async function themeAfterFirstKey(browser, isolated) {
     const heard = await page.evaluate(() => space4Page.audio.latest);
     assert.ok(heard.peak > 0.01, 'the theme is heard: ' + JSON.stringify(heard));
     assert.equal(await page.evaluate(() => space4Page.audio.ring !== null), isolated, 'shared memory where isolated');
+    assert.equal(await page.evaluate(() => space4Page.audio.queue === null), worklet, 'the output on this thread without a worklet');
   } finally {
     await page.close();
   }
@@ -44,6 +45,15 @@ test('the theme plays on a page that is not cross-origin isolated', async () => 
     await themeAfterFirstKey(plain, false);
   } finally {
     await plain.close();
+  }
+});
+
+test('the theme plays over plain HTTP from another address, without AudioWorklet', async () => {
+  const remote = await openBrowser({ isolated: false, remote: true });
+  try {
+    await themeAfterFirstKey(remote, false, false);
+  } finally {
+    await remote.close();
   }
 });
 
@@ -63,6 +73,7 @@ test('a hidden tab holds the game only when the player asked for it', async () =
     await new Promise((r) => setTimeout(r, 500));
     assert.equal(await state(), 'running');
 
+    await page.click('#settings-button');
     await page.click('#pause');
     await page.waitForFunction(() => space4Page.audio.context.state === 'suspended', { timeout: 5000 });
     await setHidden(false);

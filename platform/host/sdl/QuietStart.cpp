@@ -36,7 +36,7 @@ std::mutex alsaMutex;
 std::string alsaLast;  // guarded by alsaMutex: ALSA may report from the audio thread too
 
 // ALSA's error handler: the source position of the report, the error number, then a printf format.
-void keepAlsaReport(const char*, int, const char*, int, const char* format, ...) {
+[[maybe_unused]] void keepAlsaReport(const char*, int, const char*, int, const char* format, ...) {
     char text[256];
     va_list args;
     va_start(args, format);

@@ -6,6 +6,10 @@
 #include <sstream>
 #include <system_error>
 
+#ifdef _WIN32
+#include "platform/host/win/KnownFolders.h"
+#endif
+
 namespace platform {
 
 namespace {
@@ -61,6 +65,9 @@ std::string picturesDirFromUserDirs(std::string_view userDirs, std::string_view 
 }
 
 fs::path defaultScreenshotFolder() {
+#ifdef _WIN32
+    if (const fs::path pictures = win::knownFolder(win::KnownFolder::Pictures); isFolder(pictures)) return pictures;
+#endif
     const std::string fromEnv = envOrEmpty("XDG_PICTURES_DIR");
     if (isFolder(fromEnv)) return fromEnv;
 

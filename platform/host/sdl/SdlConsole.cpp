@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/FileNames.h"
 #include "platform/host/Png.h"
+#include "platform/kits/TimeOfDay.h"
 #include "platform/host/sdl/FrameConvert.h"
 #include "platform/host/sdl/QuietStart.h"
 #include "platform/host/sdl/Screenshot.h"
@@ -71,6 +73,10 @@ struct RenderChoice {
 };
 RenderChoice chooseRenderer() {
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+#ifdef _WIN32
+    // SDL's first choice there is Direct3D, which on a window made for OpenGL presents without end.
+    if (!chosen) return {true, false};
+#endif
     if (!chosen) return {gpuLikely(), gpuLikely()};
     return {true, SDL_strncasecmp(chosen, "opengl", 6) == 0};
 }
@@ -396,6 +402,11 @@ void SdlConsole::keyDown(const SDL_Event& event, const Frame& frame) {
     case HostKey::ToggleFullscreen: toggleFullscreen(); break;
     case HostKey::Screenshot: saveScreenshot(frame); break;
     case HostKey::Pause: setPaused(!paused_); break;
+    case HostKey::Speech:
+        if (options_.onSpeechKey) options_.onSpeechKey(press.speech);
+        if (press.speech != SpeechKey::Stop) break;
+        // Ctrl is still a key of the keyboard: going down, it ends another key's repeats.
+        [[fallthrough]];
     case HostKey::None: {
         if (paused_ || !ownRepeats) {
             if (!press.key.empty() && !paused_) typed(std::move(press.key));
@@ -578,24 +589,22 @@ void SdlConsole::toggleFullscreen() {
 
 void SdlConsole::saveScreenshot(const Frame& frame) {
     const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const std::filesystem::path path = nextScreenshotPath(screenshotFolder_, local);
+    const std::filesystem::path path = nextScreenshotPath(screenshotFolder_, localTime(t));
 
     // What the window shows: the picture, or black.
     std::string error;
     bool saved;
     if (pictureVisible(frame)) {
-        saved = writePng(path.string(), frame.pixels.data(), kScreenWidth, kScreenHeight,
+        saved = writePng(utf8Of(path), frame.pixels.data(), kScreenWidth, kScreenHeight,
                          frame.palette.data(), &error);
     } else {
         const std::vector<uint8_t> black(size_t(kScreenWidth) * kScreenHeight, 0);
         const std::array<uint8_t, 768> palette{};
-        saved = writePng(path.string(), black.data(), kScreenWidth, kScreenHeight, palette.data(),
+        saved = writePng(utf8Of(path), black.data(), kScreenWidth, kScreenHeight, palette.data(),
                          &error);
     }
     if (saved) {
-        std::fprintf(stderr, "space4: screenshot saved as %s\n", path.c_str());
+        std::fprintf(stderr, "space4: screenshot saved as %s\n", utf8Of(path).c_str());
     } else {
         std::fprintf(stderr, "space4: screenshot not saved: %s\n", error.c_str());
     }

@@ -22,6 +22,7 @@
 #include "platform/host/KeyRepeat.h"
 #include "platform/host/Typematic.h"
 #include "platform/host/sdl/DirtyRows.h"
+#include "platform/host/sdl/SdlKeys.h"
 #include "platform/host/sdl/WindowFit.h"
 #include "platform/host/sdl/WindowManager.h"
 #include "platform/kits/Console.h"
@@ -49,6 +50,8 @@ struct SdlOptions {
     // Called when a key finds the keyboard buffer full and is lost, at that machine time: the
     // BIOS beeped on the PC's speaker.
     std::function<void(Nanos)> onKeyLost;
+    // A key of the narrator's was pressed (Ctrl+R, Ctrl+S, Ctrl).
+    std::function<void(SpeechKey key)> onSpeechKey;
 };
 
 class SdlConsole final : public Console, public WaitHost {

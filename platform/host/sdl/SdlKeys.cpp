@@ -44,6 +44,13 @@ KeyPress translateKeyDown(const SDL_Keysym& keysym, bool repeat) {
         return {{}, repeat ? HostKey::None : HostKey::ToggleFullscreen};
     if (keysym.sym == SDLK_F12) return {{}, repeat ? HostKey::None : HostKey::Screenshot};
     if (keysym.sym == SDLK_PAUSE) return {{}, repeat ? HostKey::None : HostKey::Pause};
+    // The narrator's: Ctrl alone silences it, as it silences a screen reader; Ctrl+R and Ctrl+S
+    // make no character, so the game could never have had them.
+    const bool ctrl = (keysym.mod & KMOD_CTRL) != 0;
+    if (keysym.sym == SDLK_LCTRL || keysym.sym == SDLK_RCTRL)
+        return {{}, repeat ? HostKey::None : HostKey::Speech, SpeechKey::Stop};
+    if (ctrl && (keysym.sym == SDLK_r || keysym.sym == SDLK_s))
+        return {{}, repeat ? HostKey::None : HostKey::Speech, keysym.sym == SDLK_r ? SpeechKey::Repeat : SpeechKey::Status};
 
     switch (keysym.sym) {
     case SDLK_ESCAPE: return {"\x1b"};

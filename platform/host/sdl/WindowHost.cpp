@@ -10,6 +10,7 @@
 #include "platform/host/ScriptFiles.h"
 #include "platform/host/sdl/SdlAudio.h"
 #include "platform/host/sdl/SdlConsole.h"
+#include "platform/host/speech/SpeechDispatcher.h"
 
 namespace platform {
 
@@ -50,7 +51,13 @@ public:
         sdlOptions.onKeyLost = [this](Nanos t) {
             if (mixer_) mixer_->speakerBeep(t);
         };
+        sdlOptions.onSpeechKey = [this](SpeechKey key) {
+            if (speechKey_) speechKey_(key);
+        };
+        // The narrator speaks through speech-dispatcher; without it the game plays on, silent.
         std::string error;
+        if (options.speech && !(speech_ = SpeechDispatcher::open(options.speechRate, tell, &error)))
+            this->tell("no speech: " + error);
         auto window = SdlConsole::open(sdlOptions, &error);
         window_ = window.get();
         // A recording made without a card replays without one: no audio device to open.
@@ -83,6 +90,8 @@ public:
     bool soundCard() const override { return mixer_ != nullptr || silentCard_; }
     Mixer* mixer() override { return mixer_.get(); }
     const ScriptFacts* facts() const override { return replay_ ? &replay_->facts() : nullptr; }
+    Voice* voice() override { return speech_.get(); }
+    void onSpeechKey(std::function<void(SpeechKey)> press) override { speechKey_ = std::move(press); }
 
     void recordingFailed(const std::string& why) override {
         if (window_) window_->setTitle(title_ + " - the recording stopped: " + why);
@@ -135,6 +144,8 @@ private:
     std::unique_ptr<Console> console_;
     std::unique_ptr<ReplayConsole> replayer_;
     Trace trace_;  // the window traces nothing
+    std::unique_ptr<SpeechDispatcher> speech_;
+    std::function<void(SpeechKey)> speechKey_;
 };
 
 }  // namespace

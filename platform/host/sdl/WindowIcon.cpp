@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace platform {
@@ -10,7 +12,12 @@ namespace platform {
 bool setWindowIcon(SDL_Window* window, const std::filesystem::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    // Read through a stream, which opens any name the system gives (on Windows a UTF-16 one, which
+    // libpng's own open by narrow name would miss); libpng then reads the picture from memory.
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return false;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
     image.format = PNG_FORMAT_RGBA;
     // An icon is small; anything larger than 1024x1024 is not one.
     if (image.width == 0 || image.height == 0 || image.width > 1024 || image.height > 1024) {

@@ -1,11 +1,11 @@
 #include "platform/host/sdl/WindowManager.h"
 
 #include <SDL.h>
-#include <poll.h>
 
 #include "platform/host/sdl/X11Window.h"
 #if SPACE4_HAVE_X11
 #include <X11/Xatom.h>
+#include <poll.h>
 #endif
 
 namespace platform {

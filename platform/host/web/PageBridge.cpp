@@ -12,9 +12,14 @@ EM_JS(void, jsShowRows, (const uint8_t* rgba, int first, int count), {
     space4Page.showRows(HEAPU8.subarray(from, from + count * 640 * 4), first, count);
 });
 EM_JS(char*, jsParameter, (const char* name), {
-    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    var value = space4Page.parameter(UTF8ToString(name));
     return value === null ? 0 : allocateUTF8(value);
 });
+EM_JS(char*, jsKeyScript, (), {
+    var value = space4Page.keyScript();
+    return value === null ? 0 : allocateUTF8(value);
+});
+EM_JS(int, jsVolume, (), { return space4Page.volume(); });
 EM_JS(void, jsMarkScriptDone, (), { space4Page.scriptDone(); });
 EM_JS(void, jsTell, (const char* text), { space4Page.tell(UTF8ToString(text)); });
 EM_JS(void, jsToggleFullscreen, (), { space4Page.toggleFullscreen(); });
@@ -38,6 +43,11 @@ EM_ASYNC_JS(int, jsSleepOrWake, (unsigned ms), {
     });
 });
 EM_JS(void, jsWake, (), { if (Module.space4Wake) Module.space4Wake(); });
+EM_JS(void, jsSpeak, (const char* text, const char* spoken), {
+    space4Page.speech.say(UTF8ToString(text), UTF8ToString(spoken));
+});
+EM_JS(void, jsHush, (), { space4Page.speech.hush(); });
+EM_JS(bool, jsSpeechOn, (), { return space4Page.speech.on(); });
 
 }  // namespace
 
@@ -45,13 +55,20 @@ namespace platform::page {
 
 void showRows(const uint8_t* rgba, int first, int count) { jsShowRows(rgba, first, count); }
 
-std::optional<std::string> parameter(const char* name) {
-    char* value = jsParameter(name);
+namespace {
+
+std::optional<std::string> takeString(char* value) {
     if (!value) return std::nullopt;
     std::string s(value);
     std::free(value);
     return s;
 }
+
+}  // namespace
+
+std::optional<std::string> parameter(const char* name) { return takeString(jsParameter(name)); }
+std::optional<std::string> keyScript() { return takeString(jsKeyScript()); }
+int volume() { return jsVolume(); }
 
 void markScriptDone() { jsMarkScriptDone(); }
 void tell(const std::string& text) { jsTell(text.c_str()); }
@@ -70,5 +87,8 @@ int keepDriveC() {
 }
 bool sleepOrWake(unsigned ms) { return jsSleepOrWake(ms) != 0; }
 void wake() { jsWake(); }
+void speak(const std::string& text, const std::string& spoken) { jsSpeak(text.c_str(), spoken.c_str()); }
+void hush() { jsHush(); }
+bool speechOn() { return jsSpeechOn(); }
 
 }  // namespace platform::page

@@ -11,8 +11,14 @@ namespace platform::page {
 // Rows first..first+count-1 of a 640x480 picture, four bytes a pixel (red, green, blue, alpha),
 // onto the canvas.
 void showRows(const uint8_t* rgba, int first, int count);
-// A parameter of the page's address (?seed=7&keys=...), decoded; nothing when absent.
+// A parameter of the page's address (?seed=7&nosound=1, or the same after #), decoded; nothing
+// when absent.
 std::optional<std::string> parameter(const char* name);
+// The key script to type before the player has the keyboard: the address's keys=, or one given
+// to the page by code running in it; nothing when there is none.
+std::optional<std::string> keyScript();
+// The player's volume setting, 0..100 (0 while the page is muted).
+int volume();
 // The page's title gets its " script done" ending.
 void markScriptDone();
 // A line for the player under the canvas (errors, the end of the program).
@@ -32,6 +38,14 @@ void persistDriveC();
 // the page is full; EIO: any other failure). A failed copy puts drive C: back as the lasting
 // storage holds it, where that can be read, so the drive is what a reload of the page will find.
 int keepDriveC();
+// The narrator's utterance: text for the live region that screen readers read, spoken (the
+// same, its symbols named) by the browser's voice when the player has asked for it.
+void speak(const std::string& text, const std::string& spoken);
+// The browser's voice falls silent.
+void hush();
+// Whether the player has the narrator on (the "speech" box, or speech= in the address).
+bool speechOn();
+
 // Hands the thread to the browser for ms milliseconds, or until wake() is called from an event
 // handler meanwhile; true when woken early.
 bool sleepOrWake(unsigned ms);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/Gain.h"
 #include "platform/host/sdl/FrameConvert.h"
 #include "platform/host/web/PageBridge.h"
 #include "platform/host/web/WebKeys.h"
@@ -63,8 +64,22 @@ int WebConsole::onKeyDown(int, const void* event, void* self) {
         if (!e->repeat) page::toggleFullscreen();
         return true;
     case PageKey::Game: console->playerKey(press.dosKey); return true;  // and the page does not scroll
+    case PageKey::Speech:
+        // With the narrator off, Ctrl+R and Ctrl+S stay the browser's (reload, save the page).
+        if (!page::speechOn()) return false;
+        if (!e->repeat && console->speechKey_) console->speechKey_(press.speech);
+        return press.speech != SpeechKey::Stop;  // Ctrl alone keeps its part in the browser's keys
     }
     return false;
+}
+
+void WebConsole::onSpeechKey(std::function<void(SpeechKey key)> press) {
+    speechKey_ = std::move(press);
+    if (script_)
+        script_->onHostKey([this](const std::string& name) {
+            SpeechKey key;
+            if (speechKey_ && speechKeyNamed(name, key)) speechKey_(key);
+        });
 }
 
 void WebConsole::playerKey(const std::string& dosKey) {
@@ -182,6 +197,7 @@ void WebConsole::pumpAudio(Nanos now) {
 
 void WebConsole::handSamples() {
     if (audioStarted_ && !samples_.empty()) {
+        applyGain(samples_.data(), samples_.size(), volumeGain(page::volume()));
         if (resampler_) {
             converted_.clear();
             resampler_->process(samples_, converted_);

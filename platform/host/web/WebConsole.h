@@ -6,6 +6,7 @@
 // A page opened with a key script types it first, with the same typist as the headless host
 // (so the same seed and keys bring the same screens), then hands the keyboard to the player.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/host/KeyScript.h"
 #include "platform/host/web/DriveWatch.h"
 #include "platform/host/web/SincResampler.h"
+#include "platform/host/speech/SpeechKey.h"
 #include "platform/host/web/WebClock.h"
 #include "platform/kits/Console.h"
 
@@ -33,6 +35,9 @@ public:
     void keyTaken(const std::string& key, Nanos now) override;
     void textOut(std::string_view text) override;
 
+    // The narrator's keys, from the player or from the page's key script.
+    void onSpeechKey(std::function<void(SpeechKey key)> press);
+
     // The program has ended: the last copy of drive C: and the page told.
     void finish(const std::string& message);
     // A save is in place: drive C: is copied to the browser's storage, waited for; 0, or an errno
@@ -49,6 +54,7 @@ private:
 
     WebClock& clock_;
     Mixer* mixer_;
+    std::function<void(SpeechKey)> speechKey_;
     std::optional<HeadlessConsole> script_;  // the page's key script, while it lasts
     std::deque<std::string> typed_;          // the player's keys not yet read by the game
     bool audioStarted_ = false;

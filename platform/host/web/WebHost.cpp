@@ -3,6 +3,7 @@
 #include "platform/chips/Mixer.h"
 #include "platform/host/ScriptFiles.h"
 #include "platform/host/web/PageBridge.h"
+#include "platform/host/web/PageVoice.h"
 #include "platform/host/web/WebClock.h"
 #include "platform/host/web/WebConsole.h"
 #include "platform/pc/Pc.h"
@@ -32,6 +33,9 @@ public:
     Trace& trace() override { return trace_; }
     bool soundCard() const override { return sound_; }
     Mixer* mixer() override { return mixer_.get(); }
+    // The narrator always listens; the page's speech setting decides whether it is heard.
+    Voice* voice() override { return &voice_; }
+    void onSpeechKey(std::function<void(SpeechKey)> press) override { console_->onSpeechKey(std::move(press)); }
 
     // A save counts once it is in the browser's storage: a failure there fails the save.
     void attach(Pc& pc) override {
@@ -57,6 +61,7 @@ private:
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<WebConsole> console_;
     Trace trace_;  // the page traces nothing
+    PageVoice voice_;
 };
 
 }  // namespace

@@ -12,15 +12,12 @@ struct NamedKey {
     uint8_t scanCode;       // the PC keyboard's make code, handed on after a zero character
 };
 
-// The keypad with Num Lock off reports these same names, so it is a second set of cursor keys.
+// The extended keys the game reads: the cursor keys (the keypad with Num Lock off reports the
+// same names). The function keys, Home, End, the page keys, Insert and Delete do nothing in
+// the game beyond ending a "press any key", so the browser keeps them (F5 reloads, F12 opens
+// its tools, the page keys scroll).
 constexpr std::array ExtendedKeyTable{
-    NamedKey{"ArrowLeft", 75}, NamedKey{"ArrowRight", 77}, NamedKey{"ArrowUp", 72},
-    NamedKey{"ArrowDown", 80}, NamedKey{"Home", 71},       NamedKey{"End", 79},
-    NamedKey{"PageUp", 73},    NamedKey{"PageDown", 81},   NamedKey{"Insert", 82},
-    NamedKey{"Delete", 83},    NamedKey{"F1", 59},         NamedKey{"F2", 60},
-    NamedKey{"F3", 61},        NamedKey{"F4", 62},         NamedKey{"F5", 63},
-    NamedKey{"F6", 64},        NamedKey{"F7", 65},         NamedKey{"F8", 66},
-    NamedKey{"F9", 67},        NamedKey{"F10", 68},
+    NamedKey{"ArrowLeft", 75}, NamedKey{"ArrowRight", 77}, NamedKey{"ArrowUp", 72}, NamedKey{"ArrowDown", 80},
 };
 
 struct ControlKey {
@@ -28,9 +25,11 @@ struct ControlKey {
     char character;
 };
 
+// Tab stays the browser's: it moves between the page's buttons.
 constexpr std::array ControlKeyTable{
-    ControlKey{"Escape", '\x1b'}, ControlKey{"Enter", '\r'}, ControlKey{"Backspace", '\b'},
-    ControlKey{"Tab", '\t'},
+    ControlKey{"Escape", '\x1b'},
+    ControlKey{"Enter", '\r'},
+    ControlKey{"Backspace", '\b'},
 };
 
 WebKeyPress game(std::string key) { return {PageKey::Game, std::move(key)}; }
@@ -39,6 +38,10 @@ WebKeyPress game(std::string key) { return {PageKey::Game, std::move(key)}; }
 
 WebKeyPress translateWebKey(std::string_view key, bool alt, bool ctrl, bool meta) {
     if ((key == "Enter" && alt) || key == "F11") return {PageKey::ToggleFullscreen, {}};
+    if (key == "Control") return {PageKey::Speech, {}, SpeechKey::Stop};
+    // Ctrl+Shift+R ("R") still reloads the page.
+    if (ctrl && !alt && !meta && key == "r") return {PageKey::Speech, {}, SpeechKey::Repeat};
+    if (ctrl && !alt && !meta && key == "s") return {PageKey::Speech, {}, SpeechKey::Status};
     if (ctrl || meta) return {};
     for (const ControlKey& k : ControlKeyTable)
         if (k.name == key) return game(std::string(1, k.character));

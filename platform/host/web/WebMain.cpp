@@ -2,7 +2,7 @@
 // starts; its address stands for the command line:
 //   ?seed=N      fixes the random generator, as --seed does
 //   &keys=SCRIPT types a key script (the headless host's language and typist) before the player
-//                gets the keyboard
+//                gets the keyboard, on a drive C: of its own that is thrown away
 //   &nosound=1   takes the sound card out, as --nosound does
 #include "launch/Launch.h"
 #include "platform/host/Settings.h"
@@ -33,7 +33,7 @@ int main() {
         }
         row.store(options, *value, platform::Origin::CommandLine);
     }
-    options.keys = platform::page::parameter("keys");
+    options.keys = platform::page::keyScript();  // the address's keys=, or the page's own
     options.nosound = platform::page::parameter("nosound") == "1";
     options.dataDir = kDataDir;
     options.driveC = kDriveC;

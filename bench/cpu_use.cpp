@@ -3,13 +3,15 @@
 // audio driver, and real key events take it to each screen. In the same seconds, a floor program
 // (CpuFloor.h) runs on an Xvfb of its own: the least a program costs that does what the game's
 // window must do on that screen (a window waiting for events; an audio device writing silence
-// where the machine has a card; a 4x4 box redrawn 30 times a second on the galactic map). CPU
+// where the machine has a card, or on the title the title's tune rendered by the project's chip
+// from where the game stands in it; a 4x4 box redrawn 30 times a second on the galactic map). CPU
 // time is the run time the scheduler counted for every thread of the process
 // (/proc/PID/task/*/schedstat, in nanoseconds: utime and stime tick only every 10 ms, far too
 // coarse for a few milliseconds a second), over the wall time of each measurement.
 //
 //   bench_cpu_use [seconds]     (default 10 for each screen)
-//   bench_cpu_use --floor MODE  the floor program alone (window, sound, box, sound+box)
+//   bench_cpu_use --floor MODE [TUNE SECONDS]  the floor program alone (window, sound, box,
+//                               sound+box; tune: TUNE.mdi played from SECONDS into it)
 //
 // Goals (game + X server, with and without a card): the galactic map at most 1% of one core, the
 // title with its music at most 0.5%, the ship's view and the quit prompt at most 0.3%; and on
@@ -31,6 +33,9 @@
 using namespace window_rig;
 
 namespace {
+
+// What the title plays, from the moment the machine starts.
+const std::string kTitleTune = std::string(SPACE4_DATA_DIR_FOR_TESTS) + "/theme.mdi";
 
 // Run time of every thread of a process so far, in seconds; threads that have ended no longer
 // count, so a measurement is taken only while the threads it compares stay up.
@@ -90,8 +95,8 @@ double loadAverage() {
 // The floor program for one screen, on an Xvfb of its own, once its window is up.
 class Floor {
 public:
-    explicit Floor(const std::string& mode) {
-        pid_ = spawn({"/proc/self/exe", "--floor", mode},
+    explicit Floor(const std::string& mode, double tuneFrom = 0) {
+        pid_ = spawn({"/proc/self/exe", "--floor", mode, kTitleTune, std::to_string(tuneFrom)},
                      {"DISPLAY=" + x_.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
         for (int i = 0; i < 500 && x_.xdotool("search --onlyvisible --pid " + std::to_string(pid_)).empty(); ++i)
             std::this_thread::sleep_for(20ms);
@@ -108,7 +113,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 && std::string(argv[1]) == "--floor") return cpu_floor::run(argv[2]);
+    if (argc > 2 && std::string(argv[1]) == "--floor")
+        return cpu_floor::run(argv[2], argc > 3 ? argv[3] : "", argc > 4 ? std::atof(argv[4]) : 0);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     if (const std::string missing = missingTools(); !missing.empty()) {
         std::fprintf(stderr, "bench_cpu_use: needs %s\n", missing.c_str());
@@ -124,13 +130,18 @@ int main(int argc, char** argv) {
         Xvfb x;
         std::vector<std::string> args = {"--seed", "1", "--drive-c", std::string(home) + "/c"};
         if (!sound) args.push_back("--nosound");
+        const auto launched = std::chrono::steady_clock::now();
         WindowGame game(x, args, home);
         if (!game.waitForWindow()) {
             std::fprintf(stderr, "bench_cpu_use: the window did not open\n");
             return 2;
         }
-        auto report = [&](const char* screen, bool box, double goal) {
-            Floor floor(sound ? (box ? "sound+box" : "sound") : (box ? "box" : "window"));
+        // music: the screen plays the title's tune, and the floor plays it too, from where the
+        // game stands in it.
+        auto report = [&](const char* screen, bool box, bool music, double goal) {
+            const std::string audio = !sound ? "" : music ? "tune" : "sound";
+            const double into = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
+            Floor floor(audio.empty() ? (box ? "box" : "window") : box ? audio + "+box" : audio, into);
             std::this_thread::sleep_for(1s);  // past the floor's start
             const double load = loadAverage();
             const double g0 = runSeconds(game.pid()) + runSeconds(x.pid());
@@ -152,18 +163,18 @@ int main(int argc, char** argv) {
             ok &= met;
         };
         std::this_thread::sleep_for(1500ms);
-        report("title, theme playing", false, 0.005);
+        report("title, theme playing", false, true, 0.005);
         for (const char* k : {"a", "b", "c", "d"}) game.key(k, 1500ms);
         // The briefing's tune plays on over the map for a while: the silent screens come after
         // it, once the audio device has come to rest.
         for (int i = 0; sound && i < 600 && audioOpen(game.pid()); ++i) std::this_thread::sleep_for(100ms);
         std::this_thread::sleep_for(1s);
-        report("galactic map, marker blinking", true, 0.01);
+        report("galactic map, marker blinking", true, false, 0.01);
         game.key("space", 1500ms);
         std::this_thread::sleep_for(1s);
-        report("ship's view, silent", false, 0.003);
+        report("ship's view, silent", false, false, 0.003);
         game.key("Escape", 1500ms);
-        report("quit prompt, silent", false, 0.003);
+        report("quit prompt, silent", false, false, 0.003);
     }
     // 49,716 Hz in callbacks of 1,024 frames; 16 ms slices.
     for (const auto& [what, rate] : {std::pair<const char*, double>{"the audio device's callbacks", 49716.0 / 1024},

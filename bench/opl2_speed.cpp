@@ -30,11 +30,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fmaccess/FmAccess.h"
-#include "platform/chips/Mixer.h"
+#include "bench/TuneWrites.h"
 #include "platform/chips/Opl2.h"
-#include "platform/pc/Pc.h"
-#include "playmus/PlayMus.h"
 
 namespace {
 
@@ -122,13 +119,6 @@ Stream sustainedNotes(int64_t samples) {
     return st;
 }
 
-class SilentConsole final : public platform::Console {
-public:
-    void present(const platform::Frame&, platform::Nanos) override {}
-    void pollKeyboard(platform::KeyBuffer&, const platform::Frame&, platform::Nanos) override {}
-    void textOut(std::string_view) override {}
-};
-
 // The register writes of every tune of the game played through the game's own sequencer and
 // FM layer, one after another, each from its chip reset to a second after its end.
 Stream gameTunes() {
@@ -139,34 +129,9 @@ Stream gameTunes() {
         if (entry.path().extension() == ".mdi") tunes.push_back(entry.path());
     std::sort(tunes.begin(), tunes.end());
     for (const auto& path : tunes) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        platform::VirtualClock clock;
-        platform::Mixer mixer;
-        SilentConsole console;
-        platform::Trace trace;
-        platform::PcConfig config;
-        config.mixer = &mixer;
-        platform::Pc pc(clock, console, trace, config);
-        const int64_t offset = st.samples;
-        const platform::Nanos start = pc.machine.now();
-        mixer.setOplTap([&](platform::Nanos t, uint8_t reg, uint8_t value) {
-            st.writes.push_back({offset + (t - start) * kRate / platform::kSecond, reg, value});
-        });
-        fmaccess::FmAccess fm(pc.fmMusic);
-        playmus::PlayMus music(fm, pc.timeTrap);
-        if (bytes.empty() || music.musicInit(1) != 0) continue;
-        const uint32_t address = pc.machine.allocate(uint32_t(bytes.size()));
-        std::copy(bytes.begin(), bytes.end(), pc.machine.memory() + address);
-        music.musicPlay(pc.machine.memory() + address, uint32_t(bytes.size()));
-        const platform::Nanos limit = start + 120 * platform::kSecond;
-        while (music.musicState() != 0 && pc.machine.now() < limit) {
-            pc.machine.advance(platform::kMillisecond / 2);
-            music.pollPoint();
-        }
-        music.stopMusic();
-        const platform::Nanos end = pc.machine.now() + platform::kSecond;
-        st.samples = offset + (end - start) * kRate / platform::kSecond;
+        const tune_writes::Tune tune = tune_writes::play(path);
+        for (const auto& w : tune.writes) st.writes.push_back({st.samples + w.sample, w.reg, w.value});
+        st.samples += tune.samples;
     }
     sortByTime(st.writes);
     return st;

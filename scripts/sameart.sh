@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Draws every data file of the game (pictures, icons, font, tunes, sound) twice, once with g++ and
-# once with clang++, and compares the two byte for byte. The data must be a function of the
-# sources alone: a generator that leans on something C++ leaves to the compiler (the order in
-# which the arguments of one call are evaluated, say) draws another picture under the other one.
+# Draws every data file of the game (pictures, icons, font, tunes, sound, and the figures the art
+# tests read) twice, once with g++ and once with clang++, and compares the two byte for byte.
+# The data must be a function of the sources alone: a generator that leans on something C++
+# leaves to the compiler (the order in which the arguments of one call are evaluated, say) draws
+# another picture under the other one.
 #
 #   scripts/sameart.sh
 #
@@ -39,9 +40,9 @@ while IFS= read -r -d '' file; do
     echo "sameart.sh: $file differs between ${compilers[0]} and ${compilers[1]}" >&2
     differ=$((differ + 1))
   fi
-done < <(cd "$first" && find data icons -type f -print0 | sort -z)
+done < <(cd "$first" && find data icons figures -type f -print0 | sort -z)
 # A file that only the second compiler's build drew counts as a difference too.
-only="$(diff <(cd "$first" && find data icons -type f | sort) <(cd "$second" && find data icons -type f | sort) || true)"
+only="$(diff <(cd "$first" && find data icons figures -type f | sort) <(cd "$second" && find data icons figures -type f | sort) || true)"
 if [ -n "$only" ]; then
   echo "sameart.sh: the two builds drew different sets of files:" >&2
   echo "$only" >&2

@@ -209,6 +209,7 @@
         synth.speak(utterance);
       },
       hush,
+      on() { return box.checked; },
       lines() { return Array.from(region.children, (p) => p.textContent); },
     };
   }

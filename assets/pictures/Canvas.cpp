@@ -60,12 +60,18 @@ void addSpikes(Canvas& canvas, float cx, float cy, float length, Vec3 colour, fl
     }
 }
 
-void gaussianBlur(Canvas& canvas, float sigma) {
+std::vector<float> blurKernel(float sigma) {
     const int radius = std::max(1, static_cast<int>(sigma * 3));
     std::vector<float> kernel(2 * radius + 1);
     float sum = 0;
     for (int i = -radius; i <= radius; ++i) sum += kernel[i + radius] = std::exp(-0.5f * i * i / (sigma * sigma));
     for (float& k : kernel) k /= sum;
+    return kernel;
+}
+
+void gaussianBlur(Canvas& canvas, float sigma) {
+    const std::vector<float> kernel = blurKernel(sigma);
+    const int radius = static_cast<int>(kernel.size() / 2);
     Canvas pass(canvas.width, canvas.height);
     parallelRows(canvas.height, [&](int y) {
         for (int x = 0; x < canvas.width; ++x) {

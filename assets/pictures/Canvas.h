@@ -31,6 +31,9 @@ void parallelRows(int height, const std::function<void(int)>& body);
 void addGlow(Canvas& canvas, float cx, float cy, float radius, Vec3 colour, float power = 1.5f);
 // A star of lens spikes through (cx, cy).
 void addSpikes(Canvas& canvas, float cx, float cy, float length, Vec3 colour, float angle = 0.785f);
+// The taps of gaussianBlur's kernel, centre in the middle, summing to 1.
+std::vector<float> blurKernel(float sigma);
+// Blurs rows, then columns; past the edges the nearest pixel counts again.
 void gaussianBlur(Canvas& canvas, float sigma);
 // Adds a blurred copy of the light above `threshold`: the glow of bright things.
 void bloom(Canvas& canvas, float threshold, float sigma, float strength);

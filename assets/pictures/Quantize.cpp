@@ -49,6 +49,8 @@ float channel(const Point& p, int axis) { return axis == 0 ? p.r : axis == 1 ? p
 
 // Rounds of k-means after the median cut: enough for a palette of 200 colours to settle.
 constexpr int kSettleRounds = 30;
+// Points per share of a k-means round's work.
+constexpr size_t kChunk = 2048;
 
 // Median cut by spread, then a few rounds of k-means to settle the colours.
 std::vector<Colour6> choosePalette(const std::vector<Point>& points, int count) {
@@ -97,23 +99,37 @@ std::vector<Colour6> choosePalette(const std::vector<Point>& points, int count) 
         }
         centre.push_back({c[0] / s, c[1] / s, c[2] / s});
     }
+    // Each round's sums are gathered in fixed chunks of points and added chunk by chunk, so
+    // the colours are the same however many threads share the work.
+    const int chunks = static_cast<int>((points.size() + kChunk - 1) / kChunk);
+    std::vector<std::vector<std::array<double, 4>>> partial(chunks);
     for (int round = 0; round < kSettleRounds; ++round) {
-        std::vector<std::array<float, 4>> acc(centre.size(), {0, 0, 0, 0});
-        for (const Point& p : points) {
-            size_t best = 0;
-            float bestD = 1e30f;
-            for (size_t k = 0; k < centre.size(); ++k) {
-                const float d = distance2(p.r, p.g, p.b, centre[k][0], centre[k][1], centre[k][2]);
-                if (d < bestD) bestD = d, best = k;
+        parallelRows(chunks, [&](int chunk) {
+            std::vector<std::array<double, 4>>& acc = partial[chunk];
+            acc.assign(centre.size(), {0, 0, 0, 0});
+            const size_t end = std::min(points.size(), static_cast<size_t>(chunk + 1) * kChunk);
+            for (size_t n = static_cast<size_t>(chunk) * kChunk; n < end; ++n) {
+                const Point& p = points[n];
+                size_t best = 0;
+                float bestD = 1e30f;
+                for (size_t k = 0; k < centre.size(); ++k) {
+                    const float d = distance2(p.r, p.g, p.b, centre[k][0], centre[k][1], centre[k][2]);
+                    if (d < bestD) bestD = d, best = k;
+                }
+                acc[best][0] += p.r * p.weight;
+                acc[best][1] += p.g * p.weight;
+                acc[best][2] += p.b * p.weight;
+                acc[best][3] += p.weight;
             }
-            acc[best][0] += p.r * p.weight;
-            acc[best][1] += p.g * p.weight;
-            acc[best][2] += p.b * p.weight;
-            acc[best][3] += p.weight;
+        });
+        for (size_t k = 0; k < centre.size(); ++k) {
+            std::array<double, 4> sum{0, 0, 0, 0};
+            for (const auto& acc : partial)
+                for (int c = 0; c < 4; ++c) sum[c] += acc[k][c];
+            if (sum[3] > 0)
+                centre[k] = {static_cast<float>(sum[0] / sum[3]), static_cast<float>(sum[1] / sum[3]),
+                             static_cast<float>(sum[2] / sum[3])};
         }
-        for (size_t k = 0; k < centre.size(); ++k)
-            if (acc[k][3] > 0)
-                centre[k] = {acc[k][0] / acc[k][3], acc[k][1] / acc[k][3], acc[k][2] / acc[k][3]};
     }
     for (const auto& c : centre) {
         auto q = [](float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 63L)); };
@@ -199,16 +215,26 @@ PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>
     // Each picture's colours by their pixel counts, so that the table serves the pixels as they
     // are seen: the wide smooth stretches of a gradient or a glow, where a step shows, weigh as
     // much as they cover.
-    Histogram joint;
+    // Counted into one flat table per picture, side by side, then added in the pictures' order.
+    constexpr size_t kColours = 1 << 18;
+    std::vector<std::vector<float>> own(displays.size());
+    parallelRows(static_cast<int>(displays.size()), [&](int p) {
+        own[p].assign(kColours, 0.0f);
+        for (const Vec3& c : displays[p]->pixels) own[p][(toSix(c.x) << 12) | (toSix(c.y) << 6) | toSix(c.z)] += 1;
+    });
+    std::vector<float> joint(kColours, 0.0f);
     for (size_t p = 0; p < displays.size(); ++p) {
-        const Histogram own = histogramOf(*displays[p], nullptr, 1.0f);
         float total = 0;
-        for (const auto& [key, weight] : own) total += weight;
+        for (float weight : own[p]) total += weight;
         const float share = p < shares.size() ? shares[p] : 1.0f;
         if (total > 0)
-            for (const auto& [key, weight] : own) joint[key] += share * weight / total;
+            for (size_t key = 0; key < kColours; ++key)
+                if (own[p][key] > 0) joint[key] += share * own[p][key] / total;
     }
-    const std::vector<Colour6> chosen = choosePalette(pointsOf(joint), static_cast<int>(freeEntries.size()));
+    Histogram colours;
+    for (size_t key = 0; key < kColours; ++key)
+        if (joint[key] > 0) colours.emplace_hint(colours.end(), static_cast<uint32_t>(key), joint[key]);
+    const std::vector<Colour6> chosen = choosePalette(pointsOf(colours), static_cast<int>(freeEntries.size()));
     PalettePlan shared = plan;
     // Entries the pictures leave unchosen stay black, and usable, so every picture still sees
     // the same table.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "DitherSearch.h"
 #include "PanelColours.h"
 #include "Pictures.h"
 
@@ -22,19 +23,58 @@ std::vector<ViewPictureEntry> viewPictureTable() {
 
 namespace {
 
-// With one table for fourteen pictures, each has fewer colours of its own than it would alone:
-// the error diffusion carries nearly all of each pixel's error on, so that gradients and glows
-// come out as a fine grain round their true values instead of bands, and a hard edge smears
-// no further than 16 display units.
+// With one table for fourteen pictures, each has fewer colours of its own than it would alone.
+// The error diffusion gives a first grain round each pixel's true value; the search then moves
+// pixels to whichever entry brings the picture, blurred as the eye blurs a grain, nearest its
+// drawing, so gradients and glows come out as a fine even grain instead of bands. A hard edge
+// smears no further than 16 display units in the first step.
 constexpr float kSharedDither = 0.9f;
 constexpr float kSharedEdge = 16.0f;
 
-// Rounds in which the pictures are given their shares of the table.
-constexpr int kBalanceRounds = 6;
+// Rounds in which the pictures are given their shares of the table, each judged after a short
+// search; the table of the best round then gets the full search.
+constexpr int kBalanceRounds = 2;
+constexpr int kBalancePasses = 2;
+constexpr int kFinalPasses = 8;
+
+std::vector<int> usableEntries(const PalettePlan& plan) {
+    std::vector<int> usable;
+    for (int i = 0; i < 256; ++i)
+        if (plan.fixed[i] && plan.artMayUse[i]) usable.push_back(i);
+    return usable;
+}
+
+// Every picture in the table `plan`, dithered and searched for `passes` passes, with its error.
+struct Dithered {
+    std::vector<Indexed> pictures;
+    std::vector<float> error;
+    float worst = 0;
+};
+
+void search(const std::vector<ViewPicture>& drawn, const PalettePlan& plan, Dithered& dithered, int passes) {
+    const NearestEntry nearest(dithered.pictures.front().palette, usableEntries(plan));
+    const int count = static_cast<int>(drawn.size());
+    parallelRows(count, [&](int k) {
+        const Canvas& display = drawn[k].drawing.display;
+        searchDither(display, dithered.pictures[k], nearest, 1.0f, passes);
+        dithered.error[k] = blurredError(display, dithered.pictures[k]);
+    });
+    dithered.worst = *std::max_element(dithered.error.begin(), dithered.error.end());
+}
+
+Dithered dither(const std::vector<ViewPicture>& drawn, const PalettePlan& plan, int passes) {
+    Dithered dithered{std::vector<Indexed>(drawn.size()), std::vector<float>(drawn.size())};
+    parallelRows(static_cast<int>(drawn.size()), [&](int k) {
+        dithered.pictures[k] = quantize(drawn[k].drawing.display, plan, kSharedDither, nullptr, kSharedEdge);
+    });
+    search(drawn, plan, dithered, passes);
+    return dithered;
+}
 
 std::vector<ViewPicture> drawViewPictures() {
-    std::vector<ViewPicture> pictures;
-    for (const ViewPictureEntry& entry : viewPictureTable()) pictures.push_back({entry.draw(), {}});
+    const std::vector<ViewPictureEntry> table = viewPictureTable();
+    std::vector<ViewPicture> pictures(table.size());
+    parallelRows(static_cast<int>(table.size()), [&](int k) { pictures[k].drawing = table[k].draw(); });
     std::vector<const Canvas*> displays;
     for (const ViewPicture& p : pictures) displays.push_back(&p.drawing.display);
     // Every picture starts with an equal share of the table. Then, round by round, a picture
@@ -42,24 +82,22 @@ std::vector<ViewPicture> drawViewPictures() {
     // hue against a starfield's few colours) gets a larger share.
     // The round whose worst picture comes out best is kept.
     std::vector<float> shares(pictures.size(), 1.0f);
-    std::vector<Indexed> best;
-    float bestWorst = 1e30f;
+    PalettePlan bestPlan;
+    Dithered best;
     for (int round = 0; round <= kBalanceRounds; ++round) {
-        const PalettePlan shared = sharedPlan(viewPicturePlan(), displays, shares);
-        std::vector<Indexed> indexed;
-        std::vector<float> error;
-        float mean = 0, worst = 0;
-        for (const ViewPicture& p : pictures) {
-            indexed.push_back(quantize(p.drawing.display, shared, kSharedDither, nullptr, kSharedEdge));
-            error.push_back(blurredError(p.drawing.display, indexed.back()));
-            mean += error.back() / static_cast<float>(pictures.size());
-            worst = std::max(worst, error.back());
-        }
-        if (worst < bestWorst) bestWorst = worst, best = std::move(indexed);
+        const PalettePlan plan = sharedPlan(viewPicturePlan(), displays, shares);
+        Dithered dithered = dither(pictures, plan, kBalancePasses);
+        float mean = 0;
+        for (float e : dithered.error) mean += e / static_cast<float>(pictures.size());
+        if (round == 0 || dithered.worst < best.worst) best = dithered, bestPlan = plan;
         if (mean <= 0) break;
-        for (size_t k = 0; k < pictures.size(); ++k) shares[k] *= error[k] / mean;
+        for (size_t k = 0; k < pictures.size(); ++k) shares[k] *= dithered.error[k] / mean;
     }
-    for (size_t k = 0; k < pictures.size(); ++k) pictures[k].indexed = std::move(best[k]);
+    search(pictures, bestPlan, best, kFinalPasses);
+    for (size_t k = 0; k < pictures.size(); ++k) {
+        pictures[k].indexed = std::move(best.pictures[k]);
+        pictures[k].error = best.error[k];
+    }
     return pictures;
 }
 

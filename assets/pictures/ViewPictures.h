@@ -23,6 +23,7 @@ std::vector<ViewPictureEntry> viewPictureTable();
 struct ViewPicture {
     ViewDrawing drawing;
     Indexed indexed;
+    float error = 0;  // blurredError(drawing.display, indexed), display units
 };
 // The pictures of viewPictureTable, in its order. They are drawn together on first use, since
 // the palette depends on all of them.

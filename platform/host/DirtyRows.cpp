@@ -38,9 +38,11 @@ RowSpan ShownFrame::changedRows(const Frame& frame) const {
         recoloured[i] = std::memcmp(&frame.palette[3 * i], &palette_[3 * i], 3) != 0;
         anyRecoloured |= recoloured[i];
     }
+    const bool sameFrame = &frame == shownFrom_ && frame.serial >= shownSerial_;
     auto rowChanged = [&](int y) {
         const uint8_t* now = frame.pixels.data() + size_t(y) * kScreenWidth;
-        if (std::memcmp(now, pixels_.data() + size_t(y) * kScreenWidth, kScreenWidth) != 0) return true;
+        const bool written = !sameFrame || frame.rowSerial[size_t(y)] > shownSerial_;
+        if (written && std::memcmp(now, pixels_.data() + size_t(y) * kScreenWidth, kScreenWidth) != 0) return true;
         return anyRecoloured && std::any_of(now, now + kScreenWidth, [&](uint8_t c) { return recoloured[c]; });
     };
     RowSpan span{kScreenHeight, 0};
@@ -55,6 +57,7 @@ RowSpan ShownFrame::changedRows(const Frame& frame) const {
 void ShownFrame::rememberBlack() {
     visible_ = false;
     known_ = true;
+    shownFrom_ = nullptr;
 }
 
 ColumnSpan ShownFrame::changedColumns(const Frame& frame, RowSpan rows) const {
@@ -85,6 +88,8 @@ void ShownFrame::remember(const Frame& frame, RowSpan rows) {
     palette_ = frame.palette;
     visible_ = pictureVisible(frame);
     known_ = true;
+    shownFrom_ = &frame;
+    shownSerial_ = frame.serial;
 }
 
 }  // namespace platform

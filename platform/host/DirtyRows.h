@@ -46,6 +46,10 @@ private:
     std::array<uint8_t, 768> palette_{};
     bool visible_ = false;
     bool known_ = false;
+    // The frame remembered and its serial then: of the same frame later on, only rows written
+    // since (Frame::rowSerial) can hold other pixels.
+    const Frame* shownFrom_ = nullptr;
+    uint64_t shownSerial_ = 0;
 };
 
 }  // namespace platform

@@ -9,8 +9,17 @@ double volumeGain(int volume) { return kFullVolumeGain * std::clamp(volume, 0, 1
 
 void applyGain(int16_t* samples, size_t count, double gain) {
     if (gain == 1.0) return;
-    for (size_t i = 0; i < count; ++i)
-        samples[i] = int16_t(std::clamp(std::lround(samples[i] * gain), -32768L, 32767L));
+    // Each product rounded to the nearest integer, halves away from 0, exactly as std::lround
+    // rounds it, and saturated; without a library call per sample (a callback's worth of those
+    // cost more than the rest of the output stage). Adding the half may itself round up, when
+    // the product lies within an ulp below a half: the result then lies beyond the product's
+    // half (r - 0.5 is exact, and so is the comparison) and is taken one back.
+    for (size_t i = 0; i < count; ++i) {
+        const double x = samples[i] * gain, magnitude = std::min(std::abs(x), 65536.0);
+        int32_t r = int32_t(magnitude + 0.5);  // truncates toward 0
+        r -= magnitude < double(r) - 0.5 ? 1 : 0;
+        samples[i] = int16_t(std::clamp(x < 0 ? -r : r, -32768, 32767));
+    }
 }
 
 }  // namespace platform

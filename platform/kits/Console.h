@@ -25,6 +25,11 @@ struct Frame {
     bool displayOn = true;
     bool graphicsMode = false;  // false: the 80x25 text screen (shown black)
     uint64_t serial = 0;        // bumped on every change, so a host can tell a new picture
+    // Per row, a serial above that of every frame shown before the row was last written (0:
+    // never written): a host that remembers the serial it showed compares only the rows
+    // written since, not the whole screen at every blink of a marker.
+    std::array<uint64_t, kScreenHeight> rowSerial{};
+    void wrote(int row) { rowSerial[size_t(row)] = serial + 1; }
 };
 
 // The BIOS keyboard buffer: 15 keys. Ordinary keys are one character; extended keys (cursor,

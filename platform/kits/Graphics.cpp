@@ -86,6 +86,7 @@ int16_t Graphics::setGraphicsMode() {
     frame_.graphicsMode = true;
     frame_.displayOn = true;
     frame_.pixels.fill(0);
+    for (int y = 0; y < kScreenHeight; ++y) frame_.wrote(y);
     changed();
     trace_.mode(true);
     spend(Nanos(frame_.pixels.size()) * kRowPixelCost);  // the BIOS clears the whole memory
@@ -140,6 +141,7 @@ void Graphics::drawText(int16_t mode, int16_t fg, int16_t bg, std::string_view t
         const uint8_t* glyph = &font_[2 + kFontGlyphBytes * uint8_t(text[i])];
         for (int row = rowLo; row < rowHi; ++row) {
             uint8_t* line = &frame_.pixels[size_t(y + row) * kScreenWidth];
+            frame_.wrote(y + row);
             for (int col = colLo; col < colHi; ++col)
                 line[left + col] = uint8_t((glyph[row] & (0x80 >> col)) ? fg : bg);
         }
@@ -192,6 +194,7 @@ void Graphics::fillBox(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int
     const size_t width = size_t(right - left + 1);
     drawRows(bottom - top + 1, width, [&](int row) {
         std::fill_n(&frame_.pixels[size_t(top + row) * kScreenWidth + size_t(left)], width, uint8_t(colour));
+        frame_.wrote(top + row);
     });
 }
 
@@ -301,6 +304,7 @@ int16_t Graphics::pcxPut(int16_t mode, int16_t x, int16_t y, std::string_view fi
         const int sourceRow = top + row - y;
         std::copy_n(&image.pixels[size_t(sourceRow) * size_t(image.width) + size_t(left - x)], width,
                     &frame_.pixels[size_t(top + row) * kScreenWidth + size_t(left)]);
+        frame_.wrote(top + row);
     });
     return 0;
 }

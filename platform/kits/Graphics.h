@@ -82,6 +82,7 @@ private:
     bool plot(int x, int y, uint8_t colour) {
         if (unsigned(x) >= unsigned(kScreenWidth) || unsigned(y) >= unsigned(kScreenHeight)) return false;
         frame_.pixels[size_t(y) * kScreenWidth + size_t(x)] = colour;
+        frame_.wrote(y);
         return true;
     }
     void changed() { ++frame_.serial; }

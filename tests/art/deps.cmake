@@ -1,6 +1,4 @@
-# Draws the pictures with the generators' own code: only a build that draws its data has it.
-set(test_libs s4_art)
+# Reads the figures the picture generator measured while it drew the view-window pictures
+# (build the target space4_data first), and the pictures themselves.
+set(test_libs ZLIB::ZLIB)
 set(test_needs_game OFF)
-if(NOT TARGET s4_art)
-  set(test_missing "the picture generators (a build with SPACE4_PREBUILT_DATA takes the data as drawn)")
-endif()

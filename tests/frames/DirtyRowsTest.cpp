@@ -16,6 +16,20 @@ std::unique_ptr<Frame> shownPicture() {
     return f;
 }
 
+// Changes one pixel as the graphics kit does: the row is marked written, then the serial moves.
+void flip(Frame& f, int x, int y) {
+    f.pixels[size_t(y) * kScreenWidth + size_t(x)] ^= 1;
+    f.wrote(y);
+    ++f.serial;
+}
+
+void fillRow(Frame& f, int y, uint8_t colour) {
+    uint8_t* row = f.pixels.data() + size_t(y) * kScreenWidth;
+    std::fill(row, row + kScreenWidth, colour);
+    f.wrote(y);
+    ++f.serial;
+}
+
 TEST(DirtyRows, EverythingUntilAFrameWasShown) {
     ShownFrame shown;
     auto f = shownPicture();
@@ -30,9 +44,9 @@ TEST(DirtyRows, OnlyTheRowsBetweenTheFirstAndLastChange) {
     ShownFrame shown;
     auto f = shownPicture();
     shown.remember(*f);
-    f->pixels[size_t(120) * kScreenWidth + 639] ^= 1;  // the last pixel of row 120
+    flip(*f, 639, 120);  // the last pixel of row 120
     EXPECT_EQ(shown.changedRows(*f), (RowSpan{120, 121}));
-    f->pixels[size_t(479) * kScreenWidth] ^= 1;
+    flip(*f, 0, 479);
     EXPECT_EQ(shown.changedRows(*f), (RowSpan{120, 480}));
 }
 
@@ -41,20 +55,31 @@ TEST(DirtyRows, OnlyTheColumnsThatChangedWithinAShortBand) {
     ShownFrame shown;
     auto f = shownPicture();
     shown.remember(*f);
-    for (int x = 300; x < 304; ++x) f->pixels[size_t(200) * kScreenWidth + size_t(x)] ^= 1;
-    f->pixels[size_t(201) * kScreenWidth + 302] ^= 1;
+    for (int x = 300; x < 304; ++x) flip(*f, x, 200);
+    flip(*f, 302, 201);
     const RowSpan rows = shown.changedRows(*f);
     EXPECT_EQ(shown.changedColumns(*f, rows), (ColumnSpan{300, 304}));
     shown.remember(*f, rows);
     EXPECT_TRUE(shown.changedRows(*f).empty());
-    f->pixels[size_t(10) * kScreenWidth + 639] ^= 1;  // two changes: the columns of both
-    f->pixels[size_t(12) * kScreenWidth + 20] ^= 1;
+    flip(*f, 639, 10);  // two changes: the columns of both
+    flip(*f, 20, 12);
     EXPECT_EQ(shown.changedColumns(*f, shown.changedRows(*f)), (ColumnSpan{20, kScreenWidth}));
-    f->pixels[size_t(10) * kScreenWidth + 639] ^= 1;
-    f->pixels[size_t(12) * kScreenWidth + 20] ^= 1;
+    flip(*f, 639, 10);
+    flip(*f, 20, 12);
     f->palette[3 * 200] = 63;  // a colour change may show anywhere on the band
-    f->pixels[size_t(5) * kScreenWidth + 7] ^= 1;
+    flip(*f, 7, 5);
     EXPECT_EQ(shown.changedColumns(*f, shown.changedRows(*f)), (ColumnSpan{0, kScreenWidth}));
+}
+
+// Of the frame it showed, only the rows written since are compared; another frame (the blank one
+// shown before the game's) is compared row by row, whatever its serials say.
+TEST(DirtyRows, AnotherFrameIsComparedEverywhere) {
+    ShownFrame shown;
+    auto f = shownPicture();
+    shown.remember(*f);
+    auto other = shownPicture();
+    other->pixels[size_t(40) * kScreenWidth + 5] ^= 1;  // never marked written
+    EXPECT_EQ(shown.changedRows(*other), (RowSpan{40, 41}));
 }
 
 TEST(DirtyRows, APaletteChangeMarksTheRowsThatUseTheColour) {
@@ -70,12 +95,12 @@ TEST(DirtyRows, APaletteChangeMarksTheRowsThatUseTheColour) {
 TEST(DirtyRows, SwitchingThePictureOffOrOnRepaintsTheRowsNotBlack) {
     ShownFrame shown;
     auto f = shownPicture();
-    f->pixels[size_t(8) * kScreenWidth + 3] = 1;  // row 8, black but for this pixel
+    f->pixels[size_t(8) * kScreenWidth + 3] = 1;  // row 8, black but for this pixel (before anything was shown)
     shown.remember(*f);
     f->displayOn = false;
     EXPECT_EQ(shown.changedRows(*f), (RowSpan{1, kScreenHeight}));  // row 0 is black in both
     shown.remember(*f);
-    f->pixels[0] ^= 1;  // drawing while the display is off shows nothing
+    flip(*f, 0, 0);  // drawing while the display is off shows nothing
     EXPECT_TRUE(shown.changedRows(*f).empty());
     f->displayOn = true;
     EXPECT_EQ(shown.changedRows(*f), (RowSpan{0, kScreenHeight}));
@@ -92,6 +117,7 @@ TEST(DirtyRows, AClearedScreenSwitchedOnOverBlackChangesNothing) {
     f->palette[3 * 9] = 63;  // a colour the screen does not use yet
     EXPECT_TRUE(shown.changedRows(*f).empty());
     f->pixels[size_t(300) * kScreenWidth + 10] = 9;
+    f->wrote(300);
     EXPECT_EQ(shown.changedRows(*f), (RowSpan{300, 301}));
 }
 
@@ -104,11 +130,10 @@ TEST(DirtyRows, ARowLeftBlackAcrossASwitchIsKnownAsBlack) {
     show();
     f->displayOn = false;
     show();
-    uint8_t* row1 = f->pixels.data() + size_t(1) * kScreenWidth;  // the first row not black
-    std::fill(row1, row1 + kScreenWidth, uint8_t(0));
+    fillRow(*f, 1, 0);  // the first row not black
     f->displayOn = true;
     show();  // paints from row 2 on
-    std::fill(row1, row1 + kScreenWidth, uint8_t(1));
+    fillRow(*f, 1, 1);
     EXPECT_EQ(shown.changedRows(*f), (RowSpan{1, 2}));
 }
 

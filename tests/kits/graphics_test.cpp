@@ -3,6 +3,9 @@
 // each operation over its whole range).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "KitRig.h"
 
 namespace {
@@ -110,6 +113,52 @@ TEST_F(Kit, APictureThatCannotBeShownIsReportedToTheHostOnceARun) {
     EXPECT_NE(g.pcxPut(1, 0, 0, "SHIP1.PCX"), 0);  // the same file, named as DOS would match it
     ASSERT_EQ(console.reports.size(), 1u);
     EXPECT_EQ(console.reports[0].rfind("picture \"ship1.pcx\" not shown: ", 0), 0u) << console.reports[0];
+}
+
+}  // namespace
+
+namespace {
+
+using kit_rig::Kit;
+
+// A host compares only the rows written since the frame it showed: every operation that changes
+// a row's pixels marks that row with a serial above the frame's before it.
+TEST_F(Kit, EveryRowAnOperationChangesIsMarkedWritten) {
+    platform::DataDirectory pictures{SPACE4_DATA_DIR_FOR_TESTS};
+    platform::Graphics withPictures{machine, console, trace, pictures};
+    std::vector<uint8_t> font(4098, 0xFF);
+    font[0] = 8, font[1] = 16;
+    std::array<int16_t, 2 + 8> sprite{3, 3};
+    std::fill(sprite.begin() + 2, sprite.end(), int16_t(0x0505));
+    struct Case {
+        const char* what;
+        std::function<void(platform::Graphics&)> draw;
+    };
+    const Case cases[] = {
+        {"mode set", [](auto& k) { k.setGraphicsMode(); }},
+        {"box", [](auto& k) { k.fillBox(1, 3, 10, 10, 20, 300); }},
+        {"line", [](auto& k) { k.drawLine(1, 4, 0, 0, 639, 479); }},
+        {"point", [](auto& k) { k.drawPoint(1, 6, 5, 477); }},
+        {"sprite", [&](auto& k) { k.putSprite(1, 0, 100, 200, sprite); }},
+        {"text", [&](auto& k) { k.installFont(font), k.drawText(1, 9, 2, "AB", 30, 40); }},
+        {"picture", [](auto& k) { k.pcxPut(1, 0, 0, "title.pcx"); }},
+    };
+    for (const Case& c : cases) {
+        withPictures.fillBox(1, 1, 0, 0, 639, 479);
+        const auto before = std::make_unique<platform::Frame>(withPictures.frame());
+        c.draw(withPictures);
+        const platform::Frame& after = withPictures.frame();
+        int changed = 0;
+        for (int y = 0; y < platform::kScreenHeight; ++y) {
+            const auto row = ptrdiff_t(y) * platform::kScreenWidth;
+            if (std::equal(after.pixels.begin() + row, after.pixels.begin() + row + platform::kScreenWidth,
+                           before->pixels.begin() + row))
+                continue;
+            ++changed;
+            EXPECT_GT(after.rowSerial[size_t(y)], before->serial) << c.what << ", row " << y;
+        }
+        EXPECT_GT(changed, 0) << c.what << " changed nothing";
+    }
 }
 
 }  // namespace

@@ -45,6 +45,30 @@ TEST(AudioOutput, GainSaturatesInsteadOfWrapping) {
     EXPECT_DOUBLE_EQ(volumeGain(50), kFullVolumeGain / 2);
 }
 
+// Every sample at every volume comes out as the product rounded halves away from 0 and
+// saturated, as it always has: a recording's sound is the same whichever way it is computed.
+TEST(AudioOutput, GainRoundsEverySampleAtEveryVolumeAsLround) {
+    std::vector<int16_t> all(65536);
+    for (int volume = 0; volume <= 100; ++volume) {
+        const double gain = volumeGain(volume);
+        for (size_t i = 0; i < all.size(); ++i) all[i] = int16_t(int(i) - 32768);
+        applyGain(all.data(), all.size(), gain);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const long want = std::clamp(std::lround(double(int(i) - 32768) * gain), -32768L, 32767L);
+            ASSERT_EQ(all[i], want) << "volume " << volume << ", sample " << int(i) - 32768;
+        }
+    }
+    // Products within an ulp of a half, where adding the half itself rounds.
+    for (const double gain : {std::nextafter(0.5, 0.0), std::nextafter(1.5, 0.0), std::nextafter(2.5, 0.0)}) {
+        int16_t s[] = {1, -1, 3, -3, 2001, -2001};
+        applyGain(s, std::size(s), gain);
+        for (size_t i = 0; i < std::size(s); ++i) {
+            const int16_t in[] = {1, -1, 3, -3, 2001, -2001};
+            EXPECT_EQ(s[i], std::lround(in[i] * gain)) << gain << " x " << in[i];
+        }
+    }
+}
+
 TEST(AudioOutput, AtTheChipsRateSamplesPassUntouched) {
     AudioOutput out(Mixer::kSampleRate, 49716, 1.0, sine(1000, 10000));
     EXPECT_FALSE(out.resampling());

@@ -313,20 +313,15 @@ TEST(Window, ItsFrameFitsTheWorkArea) {
         SCOPED_TRACE(std::to_string(width) + " pixels wide");
         const fs::path home = testing_support::freshFolder("frame");
         Xvfb x(width, 1080);
-        const pid_t manager = spawn({"openbox"}, {"DISPLAY=" + x.display(), "HOME=" + home.string()});
-        Display* d = x.x();
-        const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-        for (int i = 0; i < 6000; ++i) {  // until the manager has announced itself (2 minutes at most)
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format, &items,
-                               &after, &data);
-            if (data) XFree(data);
-            if (items == 1) break;
+        // openbox names itself on the root window before it manages windows: a window mapped in
+        // between is never mapped, and SDL waits for it for ever. It runs its startup command
+        // once it is ready, so the game starts after that.
+        const fs::path ready = home / "manager-ready";
+        const pid_t manager = spawn({"openbox", "--startup", "touch " + ready.string()},
+                                    {"DISPLAY=" + x.display(), "HOME=" + home.string()});
+        for (int i = 0; i < 6000 && !fs::exists(ready); ++i)  // two minutes at most
             std::this_thread::sleep_for(20ms);
-        }
+        ASSERT_TRUE(fs::exists(ready)) << "openbox never finished starting";
         auto game = openGame(x, home);
         ASSERT_TRUE(game);
         auto g = game->geometry();

@@ -9,7 +9,7 @@ before(async () => { b = await openBrowser(); });
 after(async () => { await b.close(); });
 
 const seed = 5;
-const url = () => b.url(`seed=${seed}`);
+const url = (more) => b.url(more ? `seed=${seed}&${more}` : `seed=${seed}`);
 
 async function onPage(work, setUp) {
   const context = await b.browser.createIncognitoBrowserContext();
@@ -93,12 +93,26 @@ test('the browser keeps the keys the game does not read', async () => {
   await onPage(async (page) => {
     await page.goto(url());
     await waitForPicture(page);
-    const taken = await page.evaluate(() => ['F5', 'F1', 'Tab', 'PageDown', 'ArrowLeft', 'x'].map((key) => {
-      const e = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+    const taken = await page.evaluate(() => ['F5', 'F1', 'Tab', 'PageDown', 'ArrowLeft', 'x', 'r'].map((key) => {
+      const e = new KeyboardEvent('keydown', { key, ctrlKey: key === 'r', bubbles: true, cancelable: true });
       window.dispatchEvent(e);
-      return [key, e.defaultPrevented];
+      return [key === 'r' ? 'Ctrl+R' : key, e.defaultPrevented];
     }));
-    assert.deepEqual(Object.fromEntries(taken), { F5: false, F1: false, Tab: false, PageDown: false, ArrowLeft: true, x: true });
+    assert.deepEqual(Object.fromEntries(taken),
+                     { F5: false, F1: false, Tab: false, PageDown: false, ArrowLeft: true, x: true, 'Ctrl+R': false });
+  });
+});
+
+test('with the narrator on, Ctrl+R is its key and no longer reloads', async () => {
+  await onPage(async (page) => {
+    await page.goto(url('speech=reader'));
+    await waitForPicture(page);
+    const prevented = await page.evaluate(() => {
+      const e = new KeyboardEvent('keydown', { key: 'r', ctrlKey: true, bubbles: true, cancelable: true });
+      window.dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+    assert.equal(prevented, true);
   });
 });
 

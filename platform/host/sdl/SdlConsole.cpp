@@ -28,6 +28,10 @@ namespace {
 // How often a polling game has the window system asked for events: the real clock's sleep slice,
 // so the host asks once per sleep, not at each of the 2,000 keyboard polls of a second.
 constexpr Nanos kPumpInterval = RealClock::kSleepSlice;
+// Wall time: the least between two looks at the window system's connection, and the most
+// between two pumps of SDL's (which see the signals that end the program).
+constexpr auto kLookInterval = std::chrono::milliseconds(2);
+constexpr auto kSignalPumpInterval = std::chrono::milliseconds(100);
 
 // A graphics processor shows itself as a DRM render node (Mesa's drivers) or as NVIDIA's device.
 // Without one, OpenGL is Mesa's CPU rasterizer, and painting the window's surface ourselves beats
@@ -318,12 +322,16 @@ void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     pumpedOnce_ = true;
     pumpedAt_ = now;
     polledAt_ = now;
+    // A machine running ahead of the wall passes many pump intervals in a moment (with sound,
+    // a wake's worth at once): nothing new can have come in the meantime, so the connection is
+    // looked at again only once the wall has moved on.
+    const auto wall = std::chrono::steady_clock::now();
+    if (!force && wall - lookedAt_ < kLookInterval) return;
+    lookedAt_ = wall;
     // One look at the connection; one trip to the window system only if it has something, then
     // the queue drained without another. SDL turns signals (SIGINT, SIGTERM) into quit events
-    // only while it pumps, so it pumps at least once a retrace of the wall whatever the
-    // connection says (by the wall: a machine running ahead passes retraces in a moment).
-    const auto wall = std::chrono::steady_clock::now();
-    const bool due = wall - fullPumpAt_ >= std::chrono::nanoseconds(kRetracePeriod);
+    // only while it pumps, so it pumps now and then whatever the connection says.
+    const bool due = wall - fullPumpAt_ >= kSignalPumpInterval;
     if (due || !events_ || events_->mayHaveEvents()) {
         SDL_PumpEvents();
         fullPumpAt_ = wall;

@@ -153,6 +153,7 @@ private:
     Nanos presentedAt_ = 0;
     Nanos pumpedAt_ = 0;
     std::chrono::steady_clock::time_point fullPumpAt_{};  // wall time: signals arrive by the wall
+    std::chrono::steady_clock::time_point lookedAt_{};    // the connection, by the wall too
     bool pumpedOnce_ = false;
     bool fullscreen_ = false;
     bool fakeFullscreen_ = false;   // fullscreen made by hand: no window manager to do it

@@ -47,6 +47,7 @@ EM_JS(void, jsSpeak, (const char* text, const char* spoken), {
     space4Page.speech.say(UTF8ToString(text), UTF8ToString(spoken));
 });
 EM_JS(void, jsHush, (), { space4Page.speech.hush(); });
+EM_JS(bool, jsSpeechOn, (), { return space4Page.speech.on(); });
 
 }  // namespace
 
@@ -88,5 +89,6 @@ bool sleepOrWake(unsigned ms) { return jsSleepOrWake(ms) != 0; }
 void wake() { jsWake(); }
 void speak(const std::string& text, const std::string& spoken) { jsSpeak(text.c_str(), spoken.c_str()); }
 void hush() { jsHush(); }
+bool speechOn() { return jsSpeechOn(); }
 
 }  // namespace platform::page

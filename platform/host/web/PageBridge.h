@@ -43,6 +43,8 @@ int keepDriveC();
 void speak(const std::string& text, const std::string& spoken);
 // The browser's voice falls silent.
 void hush();
+// Whether the player has the narrator on (the "speech" box, or speech= in the address).
+bool speechOn();
 
 // Hands the thread to the browser for ms milliseconds, or until wake() is called from an event
 // handler meanwhile; true when woken early.

@@ -61,6 +61,8 @@ int WebConsole::onKeyDown(int, const void* event, void* self) {
         return true;
     case PageKey::Game: console->playerKey(press.dosKey); return true;  // and the page does not scroll
     case PageKey::Speech:
+        // With the narrator off, Ctrl+R and Ctrl+S stay the browser's (reload, save the page).
+        if (!page::speechOn()) return false;
         if (!e->repeat && console->speechKey_) console->speechKey_(press.speech);
         return press.speech != SpeechKey::Stop;  // Ctrl alone keeps its part in the browser's keys
     }

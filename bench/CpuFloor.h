@@ -55,7 +55,8 @@ inline int run(const std::string& mode, const std::string& tuneFile = {}, double
         player.tune = tune_writes::play(tuneFile);
         if (player.tune.writes.empty()) return 2;
         player.sample = int64_t(fromSeconds * chips::Opl2::kSampleRate);
-        for (; player.next < player.tune.writes.size() && player.tune.writes[player.next].sample <= player.sample;
+        for (; player.next < player.tune.writes.size() &&
+               player.tune.writes[player.next].sample <= player.sample;
              ++player.next)
             player.chip.write(player.tune.writes[player.next].reg, player.tune.writes[player.next].value);
     }
@@ -95,7 +96,8 @@ inline int run(const std::string& mode, const std::string& tuneFile = {}, double
         next += period;
         lit = !lit;
         SDL_Rect marker{640, 480, 8, 8};
-        SDL_FillRect(surface, &marker, lit ? SDL_MapRGB(surface->format, 255, 255, 0) : SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_FillRect(surface, &marker,
+                     lit ? SDL_MapRGB(surface->format, 255, 255, 0) : SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurfaceRects(window, &marker, 1);
     }
     if (device) SDL_CloseAudioDevice(device);

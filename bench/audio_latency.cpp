@@ -74,9 +74,9 @@ struct Probe {
     bool armed = false;
     Nanos writtenAt = 0;
     bool found = false;
-    Nanos leaves = 0;       // when the onset sample leaves the device buffer
-    Nanos handedAt = 0;     // when its buffer was handed to the device
-    Nanos sampleTime = 0;   // the machine time the mixer gave the onset sample
+    Nanos leaves = 0;      // when the onset sample leaves the device buffer
+    Nanos handedAt = 0;    // when its buffer was handed to the device
+    Nanos sampleTime = 0;  // the machine time the mixer gave the onset sample
 };
 
 }  // namespace
@@ -163,8 +163,7 @@ int main() {
     std::printf("write to buffer handed over      min %6.2f  mean %6.2f  max %6.2f ms\n",
                 ms(minOf(handOvers)), ms(meanOf(handOvers)), ms(maxOf(handOvers)));
     std::printf("write to sound leaving buffer    min %6.2f  mean %6.2f  max %6.2f ms (target <= %.0f)\n",
-                ms(minOf(latencies)), ms(meanOf(latencies)), ms(maxOf(latencies)),
-                ms(kLatencyTarget));
+                ms(minOf(latencies)), ms(meanOf(latencies)), ms(maxOf(latencies)), ms(kLatencyTarget));
     std::printf("onset sample's time - write stamp  min %6.3f  max %6.3f ms (0: applied at its stamp)\n",
                 ms(minOf(stampErrors)), ms(maxOf(stampErrors)));
 
@@ -195,11 +194,11 @@ int main() {
     const double wall = double(clock.now() - wallStart);
     const double cpu = double(cpuTime() - cpuStart);
     const double share = cpu / wall;
-    std::printf("CPU while music plays            %6.2f %% of one core (target <= %.0f %%)\n",
-                100.0 * share, 100.0 * kCpuTarget);
+    std::printf("CPU while music plays            %6.2f %% of one core (target <= %.0f %%)\n", 100.0 * share,
+                100.0 * kCpuTarget);
 
-    const bool pass = maxOf(latencies) <= kLatencyTarget && share <= kCpuTarget &&
-                      latencies.size() == size_t(kTrials);
+    const bool pass =
+        maxOf(latencies) <= kLatencyTarget && share <= kCpuTarget && latencies.size() == size_t(kTrials);
     std::printf("%s\n", pass ? "PASS" : "FAIL");
     return pass ? 0 : 1;
 }

@@ -98,7 +98,8 @@ public:
     explicit Floor(const std::string& mode, double tuneFrom = 0) {
         pid_ = spawn({"/proc/self/exe", "--floor", mode, kTitleTune, std::to_string(tuneFrom)},
                      {"DISPLAY=" + x_.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
-        for (int i = 0; i < 500 && x_.xdotool("search --onlyvisible --pid " + std::to_string(pid_)).empty(); ++i)
+        for (int i = 0; i < 500 && x_.xdotool("search --onlyvisible --pid " + std::to_string(pid_)).empty();
+             ++i)
             std::this_thread::sleep_for(20ms);
     }
     ~Floor() { stop(pid_); }
@@ -124,8 +125,8 @@ int main(int argc, char** argv) {
     if (!mkdtemp(home)) return 2;
 
     bool ok = true;
-    std::printf("%-38s %7s %7s %7s %7s %6s %6s %6s\n", "screen (game + X, % of a core)", "game", "floor", "ratio",
-                "goal", "", "load", "");
+    std::printf("%-38s %7s %7s %7s %7s %6s %6s %6s\n", "screen (game + X, % of a core)", "game", "floor",
+                "ratio", "goal", "", "load", "");
     for (bool sound : {true, false}) {
         Xvfb x;
         std::vector<std::string> args = {"--seed", "1", "--drive-c", std::string(home) + "/c"};
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
         // game stands in it.
         auto report = [&](const char* screen, bool box, bool music, double goal) {
             const std::string audio = !sound ? "" : music ? "tune" : "sound";
-            const double into = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
+            const double into =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
             Floor floor(audio.empty() ? (box ? "box" : "window") : box ? audio + "+box" : audio, into);
             std::this_thread::sleep_for(1s);  // past the floor's start
             const double load = loadAverage();
@@ -148,7 +150,8 @@ int main(int argc, char** argv) {
             const double f0 = runSeconds(floor.pid()) + runSeconds(floor.x().pid());
             const auto start = std::chrono::steady_clock::now();
             std::this_thread::sleep_for(std::chrono::seconds(seconds));
-            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const double g = (runSeconds(game.pid()) + runSeconds(x.pid()) - g0) / wall;
             const double f = (runSeconds(floor.pid()) + runSeconds(floor.x().pid()) - f0) / wall;
             // A floor that costs nothing measurable (a window that only waits) has no ratio.
@@ -177,8 +180,9 @@ int main(int argc, char** argv) {
         report("quit prompt, silent", false, false, 0.003);
     }
     // 49,716 Hz in callbacks of 1,024 frames; 16 ms slices.
-    for (const auto& [what, rate] : {std::pair<const char*, double>{"the audio device's callbacks", 49716.0 / 1024},
-                                     {"the clock's own slices", 1000.0 / 16}})
+    for (const auto& [what, rate] :
+         {std::pair<const char*, double>{"the audio device's callbacks", 49716.0 / 1024},
+          {"the clock's own slices", 1000.0 / 16}})
         std::printf("for scale: a thread that only wakes, %.1f times a second (%s): %.2f%%\n", rate, what,
                     100 * wakeFloor(rate, seconds));
     std::filesystem::remove_all(home);

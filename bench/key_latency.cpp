@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     if (!where) return 2;
     const int scale = (*where)[2] / 640;
     // The read-out "X: 870 Y:  620 " at (256, 460) of the picture: 15 cells of 8 x 16.
-    const int rx = (*where)[0] + 256 * scale, ry = (*where)[1] + 460 * scale, rw = 120 * scale, rh = 16 * scale;
+    const int rx = (*where)[0] + 256 * scale, ry = (*where)[1] + 460 * scale, rw = 120 * scale,
+              rh = 16 * scale;
     Display* d = x.x();
     const KeyCode right = XKeysymToKeycode(d, XStringToKeysym("Right"));
 
@@ -50,16 +51,17 @@ int main(int argc, char** argv) {
         XTestFakeKeyEvent(d, right, True, CurrentTime);
         XTestFakeKeyEvent(d, right, False, CurrentTime);
         XFlush(d);
-        while (x.grab(rx, ry, rw, rh) == before && std::chrono::steady_clock::now() - start < 2s) {
-        }
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        while (x.grab(rx, ry, rw, rh) == before && std::chrono::steady_clock::now() - start < 2s) {}
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         // Between presses, a wait that ends anywhere in the map loop's pass and the quiet sleep.
         std::this_thread::sleep_for(std::chrono::milliseconds(300 + 37 * (i % 7)));
     }
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2], worst = ms.back();
-    std::printf("key to picture on the galactic map, %d presses: median %.1f ms, worst %.1f ms (bound 83.3 ms)\n",
-                presses, median, worst);
+    std::printf(
+        "key to picture on the galactic map, %d presses: median %.1f ms, worst %.1f ms (bound 83.3 ms)\n",
+        presses, median, worst);
     std::filesystem::remove_all(home);
     return worst <= 1000.0 / 60 * 5 ? 0 : 1;
 }

@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
     long keys = 0;
     for (auto reader = script->reader(); auto step = reader.next();) keys += !step->key.empty();
     const long after = residentKb();
-    std::printf("%ld steps (%zu bytes of text): %ld keys read, resident memory grew by %ld kB (%.2f bytes a step)\n",
-                long(script->steps()), textBytes, keys, after - before,
-                double(after - before) * 1024.0 / double(std::max<size_t>(script->steps(), 1)));
+    std::printf(
+        "%ld steps (%zu bytes of text): %ld keys read, resident memory grew by %ld kB (%.2f bytes a step)\n",
+        long(script->steps()), textBytes, keys, after - before,
+        double(after - before) * 1024.0 / double(std::max<size_t>(script->steps(), 1)));
     return 0;
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 struct Done {};
 
 // Counts move updates: each one draws the coordinate read-out once.
@@ -70,8 +69,7 @@ double secondsFor(long moves) {
     const auto start = std::chrono::steady_clock::now();
     try {
         game.run();
-    } catch (const Done&) {
-    }
+    } catch (const Done&) {}
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -53,7 +53,8 @@ struct Stream {
 constexpr uint8_t OperatorOffsetTable[9] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12};
 
 void sortByTime(std::vector<RegWrite>& s) {
-    std::stable_sort(s.begin(), s.end(), [](const RegWrite& a, const RegWrite& b) { return a.sample < b.sample; });
+    std::stable_sort(s.begin(), s.end(),
+                     [](const RegWrite& a, const RegWrite& b) { return a.sample < b.sample; });
 }
 
 // Instruments that vary in waveform, feedback, connection, vibrato and tremolo; hold sets EGT so
@@ -65,7 +66,8 @@ void patchEveryChannel(std::vector<RegWrite>& s, bool hold) {
         for (int w = 0; w < 2; ++w) {
             uint8_t o = uint8_t(OperatorOffsetTable[ch] + 3 * w);
             uint8_t egt = hold ? 0x20 : 0x00;
-            s.push_back({0, uint8_t(0x20 + o), uint8_t(egt | (ch & 1 ? 0x40 : 0) | (ch % 3 == 0 ? 0x80 : 0) | (1 + w + ch % 2))});
+            s.push_back({0, uint8_t(0x20 + o),
+                         uint8_t(egt | (ch & 1 ? 0x40 : 0) | (ch % 3 == 0 ? 0x80 : 0) | (1 + w + ch % 2))});
             s.push_back({0, uint8_t(0x40 + o), uint8_t(w ? 0x00 : 0x10 + ch)});
             s.push_back({0, uint8_t(0x60 + o), uint8_t(0xF0 | (2 + ch % 5))});
             s.push_back({0, uint8_t(0x80 + o), uint8_t(0x40 | (4 + ch % 6))});
@@ -151,7 +153,8 @@ double timeRun(const Stream& stream, const Write& write, const Render& render) {
             write(stream.writes[next].reg, stream.writes[next].value);
             ++next;
         }
-        int64_t until = next < stream.writes.size() ? std::min(stream.samples, stream.writes[next].sample) : stream.samples;
+        int64_t until = next < stream.writes.size() ? std::min(stream.samples, stream.writes[next].sample)
+                                                    : stream.samples;
         int n = int(std::min<int64_t>(until - pos, kBlock));
         render(buf.data(), n);
         checksum += buf[0];
@@ -229,7 +232,8 @@ MixerRun timeMixerRun(const Stream& stream) {
             mixer.oplWrite(stamp(w.sample), w.reg, w.value);
         }
         mixer.render(buf.data(), kAudioBlock);
-        for (size_t i = 0; i < kAudioBlock; ++i) hash += uint64_t(uint16_t(buf[i])) * uint64_t(pos + int64_t(i) + 1);
+        for (size_t i = 0; i < kAudioBlock; ++i)
+            hash += uint64_t(uint16_t(buf[i])) * uint64_t(pos + int64_t(i) + 1);
     }
     auto end = std::chrono::steady_clock::now();
     return {std::chrono::duration<double>(end - start).count(), hash};
@@ -273,8 +277,8 @@ int main(int argc, char** argv) {
     const std::vector<Contender> emus = contenders();
 
     // seconds[stream][emulator][run]
-    std::vector<std::vector<std::vector<double>>> seconds(
-        streams.size(), std::vector<std::vector<double>>(emus.size()));
+    std::vector<std::vector<std::vector<double>>> seconds(streams.size(),
+                                                          std::vector<std::vector<double>>(emus.size()));
     for (int run = 0; run < kRuns; ++run)
         for (size_t s = 0; s < streams.size(); ++s)
             for (size_t k = 0; k < emus.size(); ++k) {
@@ -295,7 +299,8 @@ int main(int argc, char** argv) {
         std::vector<Spread> ratio(emus.size());
         for (size_t k = 1; k < emus.size(); ++k) {
             std::vector<double> pairs;
-            for (int run = 0; run < kRuns; ++run) pairs.push_back(seconds[s][k][size_t(run)] / seconds[s][kOurs][size_t(run)]);
+            for (int run = 0; run < kRuns; ++run)
+                pairs.push_back(seconds[s][k][size_t(run)] / seconds[s][kOurs][size_t(run)]);
             ratio[k] = spreadOf(pairs);
         }
         double oursNs = spreadOf(seconds[s][kOurs]).median / double(st.samples) * 1e9;

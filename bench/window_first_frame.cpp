@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     if (!mkdtemp(home)) return 2;
     const std::string title = std::string(home) + "/title.png";
     // The headless host stops at the title's first key wait: its screenshot is the title.
-    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 1 --keys '' --drive-c " +
-                            home + "/c --screenshot " + title + " >/dev/null 2>&1";
+    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 1 --keys '' --drive-c " + home +
+                            "/c --screenshot " + title + " >/dev/null 2>&1";
     int w = 0, h = 0;
     std::vector<uint32_t> reference;
     if (std::system(cmd.c_str()) == 0) reference = readRgb(title, &w, &h);

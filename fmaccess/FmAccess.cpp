@@ -6,15 +6,26 @@ namespace {
 
 // Record byte positions of the first operator's fields; the second's are 13 further on.
 enum Field : uint8_t {
-    kKsl = 0, kMult, kFeedback, kAttack, kSustain, kEg, kDecay, kRelease, kLevel, kAm, kVib,
-    kKsr, kConnection
+    kKsl = 0,
+    kMult,
+    kFeedback,
+    kAttack,
+    kSustain,
+    kEg,
+    kDecay,
+    kRelease,
+    kLevel,
+    kAm,
+    kVib,
+    kKsr,
+    kConnection
 };
 constexpr int kSecond = 13;
 constexpr int kWave1 = 26, kWave2 = 27;
 constexpr int kOperatorBytes = 13;
 constexpr int kRecordBytes = 28;
 
-constexpr int16_t kNoNote = 1977;    // a voice that has had no note yet
+constexpr int16_t kNoNote = 1977;  // a voice that has had no note yet
 constexpr int16_t kBendCentre = 8192;
 constexpr int16_t kKeyUnchanged = 2;  // oplSetPitch: neither key-off first nor key-on after
 
@@ -30,16 +41,16 @@ struct InstrumentData {
 
 //                              KSL MUL  FB  AR  SL  EG  DR  RR  TL  AM VIB KSR CON
 constexpr InstrumentData InstrumentDataTable{
-    {{1, 1, 3, 15, 5, 0, 1, 3, 15, 0, 0, 0, 1,        // melodic, 1st
-      0, 1, 1, 15, 7, 0, 2, 4, 0, 0, 0, 1, 0,         // melodic, 2nd
-      0, 0}},                                         // wave selects
-    {{0, 0, 0, 10, 4, 0, 8, 12, 11, 0, 0, 0, 1,       // bass drum, 1st
-      0, 0, 0, 13, 4, 0, 6, 15, 0, 0, 0, 0, 1,        // bass drum, 2nd
+    {{1, 1, 3, 15, 5, 0, 1, 3, 15, 0, 0, 0, 1,   // melodic, 1st
+      0, 1, 1, 15, 7, 0, 2, 4, 0,  0, 0, 1, 0,   // melodic, 2nd
+      0, 0}},                                    // wave selects
+    {{0, 0, 0, 10, 4, 0, 8, 12, 11, 0, 0, 0, 1,  // bass drum, 1st
+      0, 0, 0, 13, 4, 0, 6, 15, 0,  0, 0, 0, 1,  // bass drum, 2nd
       0, 0}},
-    {{{0, 12, 0, 15, 11, 0, 8, 5, 0, 0, 0, 0, 0, 0},  // snare
-      {0, 4, 0, 15, 11, 0, 7, 5, 0, 0, 0, 0, 0, 0},   // tom-tom
-      {0, 1, 0, 15, 11, 0, 5, 5, 0, 0, 0, 0, 0, 0},   // cymbal
-      {0, 1, 0, 15, 11, 0, 7, 5, 0, 0, 0, 0, 0, 0}}}, // hi-hat
+    {{{0, 12, 0, 15, 11, 0, 8, 5, 0, 0, 0, 0, 0, 0},   // snare
+      {0, 4, 0, 15, 11, 0, 7, 5, 0, 0, 0, 0, 0, 0},    // tom-tom
+      {0, 1, 0, 15, 11, 0, 5, 5, 0, 0, 0, 0, 0, 0},    // cymbal
+      {0, 1, 0, 15, 11, 0, 7, 5, 0, 0, 0, 0, 0, 0}}},  // hi-hat
 };
 
 void putDrum(InstrumentRecord& r, const uint8_t* values) {

@@ -65,8 +65,8 @@ bool startRecording(const Options& options, const platform::PcConfig& config, Ho
 int finishRecording(platform::RecordingConsole* recorder, const Options& options, Host& host, int status) {
     std::string error;
     if (!recorder || recorder->finish(&error)) return status;
-    host.tell("cannot write the recording to " + (options.record == "-" ? "standard output" : options.record) +
-              ": " + error);
+    host.tell("cannot write the recording to " +
+              (options.record == "-" ? "standard output" : options.record) + ": " + error);
     return 1;
 }
 
@@ -96,8 +96,7 @@ platform::Ending play(platform::Pc& pc, const Options& options, Host& host, plat
             try {
                 pc.graphics.setTextMode();
                 game.soundShutdown();
-            } catch (const platform::EndOfRun&) {
-            }
+            } catch (const platform::EndOfRun&) {}
         }
         ending.reason = end.reason;
         trace.end(end.reason);

@@ -14,7 +14,7 @@ namespace {
 constexpr int16_t kVoices = 11;
 constexpr int16_t kEndOfTrack = 0x2F;  // runningStatus once the track's end has been met
 constexpr uint32_t kTrackEndedTime = 0x7FFFFFFF;
-constexpr int kMaxVarLenBytes = 11;    // a well-formed quantity has at most 4
+constexpr int kMaxVarLenBytes = 11;         // a well-formed quantity has at most 4
 constexpr int32_t kDefaultTempo = 500'000;  // microseconds per quarter note: 120 a minute
 // The countdown is a signed 16-bit count of timer ticks; longer gaps are counted in pieces.
 constexpr uint32_t kMaxCountdown = 32767;
@@ -29,15 +29,23 @@ constexpr int32_t kSlowestTimerCount = 65520;
 constexpr uint8_t kMetaEndOfTrack = 0x2F;
 constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaSequencerSpecific = 0x7F;
-constexpr uint16_t kCommandInstrument = 1;   // voice, 28-byte InstrumentRecord
-constexpr uint16_t kCommandPercussion = 2;   // mode: 0 melodic, else percussion
-constexpr uint16_t kCommandBendRange = 3;    // semitones
+constexpr uint16_t kCommandInstrument = 1;  // voice, 28-byte InstrumentRecord
+constexpr uint16_t kCommandPercussion = 2;  // mode: 0 melodic, else percussion
+constexpr uint16_t kCommandBendRange = 3;   // semitones
 constexpr uint32_t kInstrumentBytes = 28;
 // "MThd", its length, format, tracks and division.
 constexpr uint32_t kHeaderBytes = 14;
 
-enum ChannelKind { NoteOff, NoteOn, KeyPressure, ControlChange, ProgramChange, ChannelPressure,
-                   PitchBend, SystemOther };
+enum ChannelKind {
+    NoteOff,
+    NoteOn,
+    KeyPressure,
+    ControlChange,
+    ProgramChange,
+    ChannelPressure,
+    PitchBend,
+    SystemOther
+};
 
 }  // namespace
 
@@ -152,19 +160,15 @@ int16_t PlayMus::processEvents() {
             }
             if (runningStatus == 0xF0 || runningStatus == 0xF7)
                 skip(readVarLen());  // system exclusive: its count, then the bytes
-            else if (runningStatus == 0xFF)
-                handleMeta();
-            else
-                handleChannelEvent();
+            else if (runningStatus == 0xFF) handleMeta();
+            else handleChannelEvent();
         }
         d = readDelta();
     } while (d == 0 && !endOfTrack);
 
     int16_t delay = armDelay(d);
-    if (firstBatchDone)
-        trap_.trapAddCountdown(delay);
-    else
-        firstBatchDone = true;  // the caller sets the countdown
+    if (firstBatchDone) trap_.trapAddCountdown(delay);
+    else firstBatchDone = true;  // the caller sets the countdown
     return delay;
 }
 
@@ -206,8 +210,8 @@ void PlayMus::handleMeta() {
         ++readPos;
         uint32_t length = readVarLen();
         if (ranOut_) return;
-        if (uint64_t(readPos) + 5 <= length_ && tune_[readPos] == 0x00 &&
-            tune_[readPos + 1] == 0x00 && tune_[readPos + 2] == 0x3F)
+        if (uint64_t(readPos) + 5 <= length_ && tune_[readPos] == 0x00 && tune_[readPos + 1] == 0x00 &&
+            tune_[readPos + 2] == 0x3F)
             handleSeqSpecific(readPos);
         skip(length);
         break;
@@ -227,8 +231,7 @@ void PlayMus::handleSeqSpecific(uint32_t data) {
     uint64_t args = uint64_t(data) + 5;
     switch (command) {
     case kCommandInstrument:
-        if (args + 1 + kInstrumentBytes <= length_)
-            fm_.fmLoadInstrument(tune_[args], tune_ + args + 1);
+        if (args + 1 + kInstrumentBytes <= length_) fm_.fmLoadInstrument(tune_[args], tune_ + args + 1);
         break;
     case kCommandPercussion:
         if (args < length_) fm_.fmSetPercussion(tune_[args]);
@@ -307,10 +310,8 @@ bool PlayMus::have(uint32_t bytes) {
 }
 
 void PlayMus::skip(uint32_t bytes) {
-    if (have(bytes))
-        readPos += bytes;
-    else
-        readPos = length_;
+    if (have(bytes)) readPos += bytes;
+    else readPos = length_;
 }
 
 int16_t PlayMus::armDelay(uint32_t ticks) {

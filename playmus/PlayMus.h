@@ -56,21 +56,21 @@ private:
     const uint8_t* tune_ = nullptr;
     uint32_t length_ = 0;
 
-    int16_t musicState_ = 0;        // 1 playing, 0 stopped
-    bool musicReady_ = false;       // the timer interrupt is hooked for music
-    int16_t ticksPerQuarter = 0;    // the file's division
-    uint32_t readPos = 0;           // offset of the next byte to read
-    int16_t runningStatus = 0;      // the current status byte; 2Fh once the track has ended
-    uint32_t trackStart = 0;        // offset of the track's first event
+    int16_t musicState_ = 0;      // 1 playing, 0 stopped
+    bool musicReady_ = false;     // the timer interrupt is hooked for music
+    int16_t ticksPerQuarter = 0;  // the file's division
+    uint32_t readPos = 0;         // offset of the next byte to read
+    int16_t runningStatus = 0;    // the current status byte; 2Fh once the track has ended
+    uint32_t trackStart = 0;      // offset of the track's first event
     // Absolute tick times, unsigned so that sums of deltas wrap cleanly.
-    uint32_t eventTime = 0;         // of the event about to be read
-    uint32_t lastEventTime = 0;     // of the events last played
+    uint32_t eventTime = 0;      // of the event about to be read
+    uint32_t lastEventTime = 0;  // of the events last played
     bool endOfTrack = false;
-    bool firstBatchDone = false;    // false until processEvents has run once in the program
+    bool firstBatchDone = false;  // false until processEvents has run once in the program
 
-    bool ranOut_ = false;           // a read went past the end of the tune
-    uint32_t ticksPending_ = 0;     // the part of a long delta still to be counted down
-    bool handlingOn_ = false;       // music events are served (off: dropped)
+    bool ranOut_ = false;        // a read went past the end of the tune
+    uint32_t ticksPending_ = 0;  // the part of a long delta still to be counted down
+    bool handlingOn_ = false;    // music events are served (off: dropped)
     bool inHandler_ = false;
 };
 

@@ -32,7 +32,8 @@ uint16_t firstBlockOffset(const uint8_t* header) {
 
 const char* voiceFault(const uint8_t* file, uint32_t length) {
     if (!file || length < kIdentificationLength || !identified(file)) return nullptr;
-    if (length < kOffsetField + 2 || firstBlockOffset(file) >= length) return "its first block lies past its end";
+    if (length < kOffsetField + 2 || firstBlockOffset(file) >= length)
+        return "its first block lies past its end";
     return nullptr;
 }
 

@@ -53,8 +53,6 @@ void Game::drawText(int16_t fg, int16_t bg, std::string_view text, int16_t x, in
     pc_.graphics.drawText(1, fg, bg, text, x, y);
 }
 
-int16_t Game::randomInt(int16_t n, int16_t offset) {
-    return int16_t(int(random_.real() * n + offset));
-}
+int16_t Game::randomInt(int16_t n, int16_t offset) { return int16_t(int(random_.real() * n + offset)); }
 
 }  // namespace space4

@@ -87,9 +87,9 @@ public:
     void loadGamePrompt();
     void saveGamePrompt();
     void quitGamePrompt();
-    bool loadGame();            // false: the prompt is to be shown again (directories made)
+    bool loadGame();  // false: the prompt is to be shown again (directories made)
     bool saveGame();
-    bool makeSaveDirectories(); // true: run the action again; false: show the prompt again
+    bool makeSaveDirectories();  // true: run the action again; false: show the prompt again
     [[noreturn]] void quitAction();
 
     // --- encounters and combat ---
@@ -128,8 +128,8 @@ public:
 
     // --- the machine as the routines use it ---
     void pollPoint();
-    void readKey();                       // the keyboard read without waiting, into lastKey
-    void waitRetrace(int16_t n);          // n retraces, with a poll point after each
+    void readKey();               // the keyboard read without waiting, into lastKey
+    void waitRetrace(int16_t n);  // n retraces, with a poll point after each
     void drawText(int16_t fg, int16_t bg, std::string_view text, int16_t x, int16_t y);
     int16_t randomInt(int16_t n, int16_t offset);  // integer part of random real * n + offset
     Random& random() { return random_; }

@@ -12,7 +12,7 @@ namespace space4 {
 // A file held in conventional memory as back-to-back 8,192-byte blocks.
 struct BlockBuffer {
     static constexpr uint32_t kBlockSize = 8192;
-    uint32_t address = 0;  // physical address of the first block; 0 when none
+    uint32_t address = 0;         // physical address of the first block; 0 when none
     uint16_t blocks = 0;          // blocks the file in it takes
     uint16_t capacityBlocks = 0;  // blocks reserved at address
     uint32_t length = 0;          // bytes of file in it
@@ -36,9 +36,9 @@ struct GameState {
     int16_t shieldUpgrade = 0;
 
     // Control and display.
-    int16_t soundMode = 0;     // 2 card found, 1 on again, -1 switched off, 0 no card
-    int16_t mapView = 0;       // 0 galactic map, 1 ship's view
-    int16_t gameOverCause = 0; // 1 fuel, 2 food
+    int16_t soundMode = 0;      // 2 card found, 1 on again, -1 switched off, 0 no card
+    int16_t mapView = 0;        // 0 galactic map, 1 ship's view
+    int16_t gameOverCause = 0;  // 1 fuel, 2 food
     int16_t saveMarker = 0;
 
     // Shared working values.

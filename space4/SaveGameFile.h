@@ -24,10 +24,9 @@ struct SaveGameFile {
 
     // The field of every record, record 1 first. Record 1 is the marker: 0 means no game.
     static constexpr std::array<int16_t GameState::*, kRecords> RecordTable = {
-        &GameState::saveMarker,   &GameState::shipX,       &GameState::shipY,
-        &GameState::fuel,         &GameState::food,        &GameState::torpedoPower,
-        &GameState::laserPower,   &GameState::speed,       &GameState::hasBlueOrb,
-        &GameState::hasRing,      &GameState::hasParchment, &GameState::soundMode,
+        &GameState::saveMarker, &GameState::shipX,        &GameState::shipY,        &GameState::fuel,
+        &GameState::food,       &GameState::torpedoPower, &GameState::laserPower,   &GameState::speed,
+        &GameState::hasBlueOrb, &GameState::hasRing,      &GameState::hasParchment, &GameState::soundMode,
         &GameState::hull,
     };
 

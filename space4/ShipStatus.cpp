@@ -20,8 +20,8 @@ std::string shipStatus(const GameState& s) {
     const struct {
         const char* name;
         int16_t value;
-    } figures[] = {{"FUEL", s.fuel},      {"FOOD", s.food},           {"ENERGY", s.energy},
-                   {"SHIELDS", s.shields}, {"HULL", s.hull},          {"TORPEDOS", s.torpedoPower},
+    } figures[] = {{"FUEL", s.fuel},        {"FOOD", s.food}, {"ENERGY", s.energy},
+                   {"SHIELDS", s.shields},  {"HULL", s.hull}, {"TORPEDOS", s.torpedoPower},
                    {"LASERS", s.laserPower}};
     for (const auto& f : figures) out += std::string(f.name) + " " + std::to_string(f.value) + ". ";
     out.pop_back();

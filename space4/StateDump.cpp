@@ -25,7 +25,8 @@ std::string hex(const std::array<T, N>& a) {
     std::string out;
     char buf[8];
     for (T v : a) {
-        std::snprintf(buf, sizeof buf, sizeof(T) == 1 ? "%02X" : "%04X", unsigned(uint16_t(v)) & (sizeof(T) == 1 ? 0xFFu : 0xFFFFu));
+        std::snprintf(buf, sizeof buf, sizeof(T) == 1 ? "%02X" : "%04X",
+                      unsigned(uint16_t(v)) & (sizeof(T) == 1 ? 0xFFu : 0xFFFFu));
         out += buf;
     }
     return out;
@@ -33,13 +34,20 @@ std::string hex(const std::array<T, N>& a) {
 
 struct Writer {
     std::string out;
-    void operator()(const char* name, int16_t v) { out += std::string(name) + "=" + std::to_string(v) + "\n"; }
-    void operator()(const char* name, const std::string& v) { out += std::string(name) + "=" + escaped(v) + "\n"; }
+    void operator()(const char* name, int16_t v) {
+        out += std::string(name) + "=" + std::to_string(v) + "\n";
+    }
+    void operator()(const char* name, const std::string& v) {
+        out += std::string(name) + "=" + escaped(v) + "\n";
+    }
     void operator()(const char* name, const BlockBuffer& b) {
-        out += std::string(name) + "=" + std::to_string(b.blocks) + " blocks, " + std::to_string(b.length) + " bytes\n";
+        out += std::string(name) + "=" + std::to_string(b.blocks) + " blocks, " + std::to_string(b.length) +
+               " bytes\n";
     }
     template <size_t N, class T>
-    void operator()(const char* name, const std::array<T, N>& a) { out += std::string(name) + "=" + hex(a) + "\n"; }
+    void operator()(const char* name, const std::array<T, N>& a) {
+        out += std::string(name) + "=" + hex(a) + "\n";
+    }
 };
 
 }  // namespace

@@ -11,15 +11,14 @@ struct Weapon {
     int16_t GameState::*power;
     const char* launchText;
     const char* sound;
-    const char* deflectedText;  // the enemy's shields took the shot
-    const char* penetratedText; // the enemy's hull took it
+    const char* deflectedText;   // the enemy's shields took the shot
+    const char* penetratedText;  // the enemy's hull took it
 };
 
 constexpr Weapon WeaponTable[] = {
     {2, &GameState::laserPower, "FIRING LASERS!", "laser.mdi", "LASERS DEFLECTED BY SHIELDS, SIR!",
      "LASERS PENETRATED SHIELDS, THEIR SHIP IS DAMAGED, SIR!"},
-    {7, &GameState::torpedoPower, "TORPEDOS AWAY!", "torpedo.mdi",
-     "TORPEDOS WERE DEFLECTED BY SHIELDS, SIR!",
+    {7, &GameState::torpedoPower, "TORPEDOS AWAY!", "torpedo.mdi", "TORPEDOS WERE DEFLECTED BY SHIELDS, SIR!",
      "THE TORPEDOS HAVE PENETRATED THE SHIELDS, THE SHIP IS DAMAGED, SIR!"},
 };
 
@@ -163,8 +162,10 @@ EncounterStep Game::enemyVolley() {
         waitRetrace(15);
         gfx().writePalette(state.screenPalette, 0, 255);
     }
-    if (state.hull <= 70) say(*this, "WE ARE SUFFERING MAJOR DAMAGE, HULLS AND ENGINES ARE WARPING! ", kLine3);
-    if (state.hull <= 20) say(*this, "ALL MAJOR SECTIONS DESTROYED, THE SHIP IS NEAR TOTAL DESTRUCTION!", kLine3);
+    if (state.hull <= 70)
+        say(*this, "WE ARE SUFFERING MAJOR DAMAGE, HULLS AND ENGINES ARE WARPING! ", kLine3);
+    if (state.hull <= 20)
+        say(*this, "ALL MAJOR SECTIONS DESTROYED, THE SHIP IS NEAR TOTAL DESTRUCTION!", kLine3);
     if (state.hull <= 0) return EncounterStep::ShipLost;
 
     drawStatusBars();

@@ -82,10 +82,8 @@ void drawPanelEndingText(Game& game, const char* const (&lines)[N]) {
 [[noreturn]] void evacuationEnding(Game& game) {
     blackEndingScreen(game);
     const int16_t outcome = game.randomInt(3, 1);
-    if (outcome == 1)
-        drawEndingText(game, RescueTextTable);
-    else
-        drawEndingText(game, CaptivityTextTable);
+    if (outcome == 1) drawEndingText(game, RescueTextTable);
+    else drawEndingText(game, CaptivityTextTable);
     // The stars land only on black, so the text stays whole.
     game.drawStarfield();
     game.playAgainPrompt();
@@ -113,9 +111,10 @@ template <size_t N>
 
 void Game::shipLost() {
     clearMessageArea();
-    drawText(kMessageColour, kPanelColour, "WARNING! SHIP DESTRUCTION IMMINENT! ALL SYSTEMS OFFLINE!", kMessageX, kLine1);
-    drawText(kMessageColour, kPanelColour, "SIR! WE'VE LOST! WE MUST ABANDON SHIP! SOUND THE EVACUATION ORDER!",
-             kMessageX, kLine2);
+    drawText(kMessageColour, kPanelColour, "WARNING! SHIP DESTRUCTION IMMINENT! ALL SYSTEMS OFFLINE!",
+             kMessageX, kLine1);
+    drawText(kMessageColour, kPanelColour,
+             "SIR! WE'VE LOST! WE MUST ABANDON SHIP! SOUND THE EVACUATION ORDER!", kMessageX, kLine2);
     drawText(kMessageColour, kPanelColour, "EVACUATE SHIP?  (Y/N)", kMessageX, kLine3);
     state.keyPollCount = 1;
     flushKeys();

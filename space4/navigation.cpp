@@ -15,12 +15,10 @@ struct MapTrigger {
 
 // Twelve fixed map positions and the episode each starts when the ship stands exactly there.
 constexpr MapTrigger MapTriggerTable[] = {
-    {221, 110, &Game::visitStarBase},   {87, 55, &Game::visitStarBase},
-    {332, 225, &Game::visitStarBase},   {520, 307, &Game::visitStarBase},
-    {610, 140, &Game::visitStarBase},   {44, 140, &Game::visitStarBase},
-    {123, 79, &Game::visitOiglam},      {255, 188, &Game::visitCalmelax},
-    {331, 66, &Game::visitDesertWorld}, {522, 411, &Game::visitRibia},
-    {441, 234, &Game::visitTala},       {88, 314, &Game::visitDerelict},
+    {221, 110, &Game::visitStarBase}, {87, 55, &Game::visitStarBase},   {332, 225, &Game::visitStarBase},
+    {520, 307, &Game::visitStarBase}, {610, 140, &Game::visitStarBase}, {44, 140, &Game::visitStarBase},
+    {123, 79, &Game::visitOiglam},    {255, 188, &Game::visitCalmelax}, {331, 66, &Game::visitDesertWorld},
+    {522, 411, &Game::visitRibia},    {441, 234, &Game::visitTala},     {88, 314, &Game::visitDerelict},
 };
 
 constexpr uint8_t kScanLeft = 75, kScanRight = 77, kScanUp = 72, kScanDown = 80;
@@ -52,10 +50,8 @@ void Game::moveUpdate() {
     state.xReadout = " " + std::to_string(state.shipX + 500);
     state.yReadout = " " + std::to_string(state.shipY + 500);
     const std::string readout = "X:" + state.xReadout + " Y: " + state.yReadout + " ";
-    if (state.mapView == 1)
-        drawText(kLabelColour, kPanelColour, readout, 256, 460);
-    else
-        drawText(kPanelColour, 254, readout, 256, 460);
+    if (state.mapView == 1) drawText(kLabelColour, kPanelColour, readout, 256, 460);
+    else drawText(kPanelColour, 254, readout, 256, 460);
 
     state.fuel = stepWithoutWrapping(state.fuel, -1);
     state.food = stepWithoutWrapping(state.food, -1);

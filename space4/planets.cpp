@@ -57,8 +57,7 @@ void Game::visitOiglam() {
 void Game::visitCalmelax() {
     arrive(*this, "PLANET2.PCX");
     drawScreen(*this, {"THIS IS THE PLANET CALMELAX. SENSORS INDICATE A STRUCTURE",
-                       "UNDER THE EARTH. NO OTHER RUINS ARE ON THE PLANET. ",
-                       "YOU DIG TO THE STRUCTURE."});
+                       "UNDER THE EARTH. NO OTHER RUINS ARE ON THE PLANET. ", "YOU DIG TO THE STRUCTURE."});
     nextScreen(*this);
     drawPlanetText(*this, "THERE IS A SEALED ENTRANCE TO THE UNDERGROUND STRUCTURE.", kLine1);
     if (held(state.hasBlueOrb)) {  // the orb opens it and stays with the ship
@@ -102,9 +101,9 @@ void Game::visitTala() {
                        "PLANET HAVE HEARD OF THE DURALG SHIP. THEY WILL TELL ANYONE ",
                        "WHO CAN IDENTIFY THE ANCIENT SYMBOL OF DURALG -ACCORDING "});
     nextScreen(*this);
-    drawScreen(*this, {"TO PROPHECY- HOW TO DEACTIVE THE ENERGY SHIELD THAT YOU",
-                       "NEED TO ENTER. SELECT YOUR CHOICE FOR THE SYMBOL.",
-                       "A-@  B-&  C-*  D-^  E-%  F-+  G-#"});
+    drawScreen(*this,
+               {"TO PROPHECY- HOW TO DEACTIVE THE ENERGY SHIELD THAT YOU",
+                "NEED TO ENTER. SELECT YOUR CHOICE FOR THE SYMBOL.", "A-@  B-&  C-*  D-^  E-%  F-+  G-#"});
 
     // One answer per visit. The key that ended the last screen is still in lastKey, so the
     // keyboard is read before the test; nothing typed ahead is thrown away.

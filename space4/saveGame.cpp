@@ -118,8 +118,8 @@ bool Game::saveGame() {
         std::vector<platform::FilePatch> records;
         for (int n = 1; n <= SaveGameFile::kRecords; ++n) {
             const auto value = uint16_t(state.*SaveGameFile::RecordTable[size_t(n - 1)]);
-            records.push_back({uint64_t(n - 1) * SaveGameFile::kRecordSize,
-                               {uint8_t(value & 0xFF), uint8_t(value >> 8)}});
+            records.push_back(
+                {uint64_t(n - 1) * SaveGameFile::kRecordSize, {uint8_t(value & 0xFF), uint8_t(value >> 8)}});
         }
         const int16_t error = dos().patchFile(SaveGameFile::kPath, records);
         if (error == kDosPathNotFound && !directoriesMade) {

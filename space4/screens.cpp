@@ -16,9 +16,8 @@ struct LabelPlace {
     const char* text;
     int16_t x, y;
 };
-constexpr LabelPlace kStatusLabelTable[] = {
-    {"SHIELDS", 22, 85}, {"FUEL", 22, 145}, {"ENERGY", 22, 205},
-    {"DAMAGE", 512, 85}, {"FOOD", 512, 145}, {"SPEED", 512, 205}};
+constexpr LabelPlace kStatusLabelTable[] = {{"SHIELDS", 22, 85}, {"FUEL", 22, 145},  {"ENERGY", 22, 205},
+                                            {"DAMAGE", 512, 85}, {"FOOD", 512, 145}, {"SPEED", 512, 205}};
 
 constexpr const char* kSpaceViewHint = "PRESS SPACEBAR FOR NAVIGATION SCREEN. ";
 
@@ -33,9 +32,9 @@ void Game::showPicture() {
     if (g.pcxInfo(state.pictureName, width, height, colours, palette) == 0) {
         state.picturePalette = palette;
         const size_t count = std::min<size_t>(size_t(std::max<int16_t>(colours, 0)) * 3, 768);
-        const bool scale = std::any_of(state.picturePalette.begin(),
-                                       state.picturePalette.begin() + ptrdiff_t(count),
-                                       [](uint8_t c) { return c > 63; });
+        const bool scale =
+            std::any_of(state.picturePalette.begin(), state.picturePalette.begin() + ptrdiff_t(count),
+                        [](uint8_t c) { return c > 63; });
         if (scale)
             for (size_t i = 0; i < count; ++i) state.picturePalette[i] = uint8_t(state.picturePalette[i] / 4);
     }

@@ -19,7 +19,8 @@ constexpr uint32_t kMaxTuneBytes = 65'520;  // what fits one segment of the musi
 // than limit.
 bool loadBlocks(Game& game, BlockBuffer& buffer, const std::string& name, uint32_t limit, std::string& why) {
     // The music buffer takes the most a tune can need at once, so that it never has to grow.
-    const uint32_t reserve = limit <= kMaxTuneBytes ? (limit + BlockBuffer::kBlockSize - 1) / BlockBuffer::kBlockSize : 0;
+    const uint32_t reserve =
+        limit <= kMaxTuneBytes ? (limit + BlockBuffer::kBlockSize - 1) / BlockBuffer::kBlockSize : 0;
     std::vector<uint8_t> bytes;
     // One byte beyond the limit is enough to tell a file that is too long.
     if (!game.pc().data.read(name, bytes, &why, limit + size_t(1))) return false;

@@ -16,8 +16,7 @@ struct SpaceEvent {
 constexpr SpaceEvent SpaceEventTable[] = {
     {"WE HAVE HIT AN UNCHARTED ASTEROID FIELD.  THERE IS DAMAGE TO THE SHIP.",
      [](GameState& s) { s.hull = int16_t(s.hull - 5); }},
-    {"WE ARE IN AN ELECTRICAL STORM, OUR LASERS HAVE SHORTED OUT!",
-     [](GameState& s) { s.laserPower = 3; }},
+    {"WE ARE IN AN ELECTRICAL STORM, OUR LASERS HAVE SHORTED OUT!", [](GameState& s) { s.laserPower = 3; }},
     {"AN ENERGY LEECH HAS GOT US. IT TOOK SOME OF OUR FUEL, SIR!",
      [](GameState& s) { s.fuel = int16_t(s.fuel - 20); }},
     {"UNSEEN WORMHOLE! WE MUST RE-MANEUVER, FUEL HAS BEEN LOST.",

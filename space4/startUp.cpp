@@ -24,8 +24,8 @@ void Game::startUp() {
         font.size() < state.fontData.size()) {
         soundShutdown();
         if (why.empty()) why = "it holds " + std::to_string(font.size()) + " bytes, not 4098";
-        throw FatalError{"the font \"space.fnt\" cannot be used (" + why + "); data directory: " +
-                         pc_.data.folder().string()};
+        throw FatalError{"the font \"space.fnt\" cannot be used (" + why +
+                         "); data directory: " + pc_.data.folder().string()};
     }
 
     // Graphics mode and font.

@@ -34,8 +34,10 @@ void addGlow(Canvas& canvas, float cx, float cy, float radius, Vec3 colour, floa
     const float peak = std::max(maxOf(colour), 1e-6f);
     const float floorValue = std::min(0.5f, 0.0002f / peak);
     const float reach = radius * std::sqrt(std::pow(1 / floorValue, 1.0f / power) - 1);
-    const int x0 = std::max(0, static_cast<int>(cx - reach)), x1 = std::min(canvas.width - 1, static_cast<int>(cx + reach));
-    const int y0 = std::max(0, static_cast<int>(cy - reach)), y1 = std::min(canvas.height - 1, static_cast<int>(cy + reach));
+    const int x0 = std::max(0, static_cast<int>(cx - reach)),
+              x1 = std::min(canvas.width - 1, static_cast<int>(cx + reach));
+    const int y0 = std::max(0, static_cast<int>(cy - reach)),
+              y1 = std::min(canvas.height - 1, static_cast<int>(cy + reach));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const float dx = (x + 0.5f - cx) / radius, dy = (y + 0.5f - cy) / radius;
@@ -64,7 +66,8 @@ std::vector<float> blurKernel(float sigma) {
     const int radius = std::max(1, static_cast<int>(sigma * 3));
     std::vector<float> kernel(2 * radius + 1);
     float sum = 0;
-    for (int i = -radius; i <= radius; ++i) sum += kernel[i + radius] = std::exp(-0.5f * i * i / (sigma * sigma));
+    for (int i = -radius; i <= radius; ++i)
+        sum += kernel[i + radius] = std::exp(-0.5f * i * i / (sigma * sigma));
     for (float& k : kernel) k /= sum;
     return kernel;
 }

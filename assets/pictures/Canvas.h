@@ -12,7 +12,8 @@ struct Canvas {
     std::vector<Vec3> pixels;
 
     Canvas() = default;
-    Canvas(int w, int h, Vec3 fill = Vec3(0)) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    Canvas(int w, int h, Vec3 fill = Vec3(0))
+        : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
     Vec3& at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
     const Vec3& at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }

@@ -19,13 +19,15 @@ enum { kHull = 1, kRib, kSpire, kPod, kEngine, kTower };
 constexpr float kProw = 3.2f, kStern = -9.0f;
 
 const std::vector<V2>& section() {
-    static const std::vector<V2> outline = {{0, 0.75f},   {0.9f, 0.38f},  {1.2f, 0.0f},   {0.9f, -0.45f},
-                                            {0, -0.72f},  {-0.9f, -0.45f}, {-1.2f, 0.0f}, {-0.9f, 0.38f}};
+    static const std::vector<V2> outline = {{0, 0.75f},  {0.9f, 0.38f},   {1.2f, 0.0f},  {0.9f, -0.45f},
+                                            {0, -0.72f}, {-0.9f, -0.45f}, {-1.2f, 0.0f}, {-0.9f, 0.38f}};
     return outline;
 }
 
 // How much of the full section the hull has at z: drawn to a point at the prow.
-float girth(float z) { return std::pow(clamp01((kProw - z) / 2.6f), 0.6f) * (1 - 0.15f * clamp01((-z - 4) / 5)); }
+float girth(float z) {
+    return std::pow(clamp01((kProw - z) / 2.6f), 0.6f) * (1 - 0.15f * clamp01((-z - 4) / 5));
+}
 
 class Derelict : public Model {
 public:
@@ -64,7 +66,11 @@ public:
             const float deck = 0.74f * s - std::fabs(cx * cell) * 0.42f;  // the roof slopes to the sides
             const float height = 0.02f + 0.2f * rise * rise * rise * s;
             if (std::fabs(cx * cell) < 0.7f * s && rise > 0.25f)
-                sdf::join(h, sdf::box({lx, p.y - deck - height * 0.5f, lz}, {cell * 0.38f, height * 0.5f + 0.02f, cell * 0.38f}) * 0.7f, kTower);
+                sdf::join(h,
+                          sdf::box({lx, p.y - deck - height * 0.5f, lz},
+                                   {cell * 0.38f, height * 0.5f + 0.02f, cell * 0.38f}) *
+                              0.7f,
+                          kTower);
         }
         // Spires in pairs along the upper edges, each its own height.
         const float cell = std::floor((p.z + 0.75f) / 1.5f);
@@ -99,39 +105,40 @@ public:
         s.albedo = base;
         s.bump = Vec3(noise(p * 30.0f, 1), noise(p * 30.0f, 2), noise(p * 30.0f, 3)) * 0.07f;
         switch (material) {
-            case kHull: {
-                // Glyphs in a band along the flanks, a few still faintly alight.
-                const float u = p.z * 16, v = p.y * 28;
-                const int cu = static_cast<int>(std::floor(u)), cv = static_cast<int>(std::floor(v));
-                if (std::fabs(p.y) < 0.12f && std::fabs(n.x) > 0.5f) {
-                    const float glyph = hash01(cu, cv, 0, 614);
-                    const float fu = fract(u), fv = fract(v);
-                    const bool inside = fu > 0.2f && fu < 0.8f && fv > 0.15f && fv < 0.85f;
-                    const bool mark = inside && (std::fabs(fu - 0.5f) < 0.08f || std::fabs(fv - (glyph < 0.1f ? 0.3f : 0.6f)) < 0.08f);
-                    if (glyph < 0.2f && mark) s.emission = rgb(255, 170, 70) * (0.25f + glyph);
-                }
-                // A breach in the hull near the prow, glowing green from within.
-                const float breach = fbm(p * 1.8f + Vec3(3, 0, 0), 4, 615);
-                if (breach > 0.42f && p.z > -2 && p.z < 1.5f) {
-                    s.albedo *= 0.25f;
-                    s.emission = rgb(80, 255, 170) * (0.6f * smoothstep(0.42f, 0.6f, breach));
-                }
-                break;
+        case kHull: {
+            // Glyphs in a band along the flanks, a few still faintly alight.
+            const float u = p.z * 16, v = p.y * 28;
+            const int cu = static_cast<int>(std::floor(u)), cv = static_cast<int>(std::floor(v));
+            if (std::fabs(p.y) < 0.12f && std::fabs(n.x) > 0.5f) {
+                const float glyph = hash01(cu, cv, 0, 614);
+                const float fu = fract(u), fv = fract(v);
+                const bool inside = fu > 0.2f && fu < 0.8f && fv > 0.15f && fv < 0.85f;
+                const bool mark = inside && (std::fabs(fu - 0.5f) < 0.08f ||
+                                             std::fabs(fv - (glyph < 0.1f ? 0.3f : 0.6f)) < 0.08f);
+                if (glyph < 0.2f && mark) s.emission = rgb(255, 170, 70) * (0.25f + glyph);
             }
-            case kTower: {
-                // Rows of small windows, a few still lit.
-                const float u = fract(p.z * 40), v = fract(p.y * 60);
-                if (std::fabs(n.y) < 0.5f && u > 0.3f && u < 0.7f && v > 0.3f && v < 0.7f &&
-                    hash01(static_cast<int>(p.z * 40), static_cast<int>(p.y * 60), static_cast<int>(p.x * 40), 616) < 0.12f)
-                    s.emission = rgb(255, 190, 110) * 0.9f;
-                break;
+            // A breach in the hull near the prow, glowing green from within.
+            const float breach = fbm(p * 1.8f + Vec3(3, 0, 0), 4, 615);
+            if (breach > 0.42f && p.z > -2 && p.z < 1.5f) {
+                s.albedo *= 0.25f;
+                s.emission = rgb(80, 255, 170) * (0.6f * smoothstep(0.42f, 0.6f, breach));
             }
-            case kEngine:
-                s.albedo = base * 0.6f;
-                s.emission = rgb(90, 140, 255) * (0.35f * smoothstep(0.2f, -0.2f, n.z));
-                break;
-            default:
-                break;
+            break;
+        }
+        case kTower: {
+            // Rows of small windows, a few still lit.
+            const float u = fract(p.z * 40), v = fract(p.y * 60);
+            if (std::fabs(n.y) < 0.5f && u > 0.3f && u < 0.7f && v > 0.3f && v < 0.7f &&
+                hash01(static_cast<int>(p.z * 40), static_cast<int>(p.y * 60), static_cast<int>(p.x * 40),
+                       616) < 0.12f)
+                s.emission = rgb(255, 190, 110) * 0.9f;
+            break;
+        }
+        case kEngine:
+            s.albedo = base * 0.6f;
+            s.emission = rgb(90, 140, 255) * (0.35f * smoothstep(0.2f, -0.2f, n.z));
+            break;
+        default: break;
         }
         return s;
     }

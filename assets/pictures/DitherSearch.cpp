@@ -13,7 +13,7 @@ constexpr uint16_t kNotYet = 0xFFFF;
 // beyond it where the error it carries is large, as on black next to a bright star.
 constexpr int kGridMargin = 32;
 constexpr int kGridSide = 64 + 2 * kGridMargin;
-}
+}  // namespace
 
 NearestEntry::NearestEntry(const std::array<uint8_t, 768>& palette, std::vector<int> usable)
     : usable_(std::move(usable)), grid_(static_cast<size_t>(kGridSide) * kGridSide * kGridSide) {
@@ -54,7 +54,9 @@ namespace {
 class BlurGram {
 public:
     BlurGram(int n, const std::vector<float>& kernel)
-        : n_(n), reach_(static_cast<int>(kernel.size()) - 1), band_(static_cast<size_t>(n) * (2 * reach_ + 1)) {
+        : n_(n),
+          reach_(static_cast<int>(kernel.size()) - 1),
+          band_(static_cast<size_t>(n) * (2 * reach_ + 1)) {
         const int radius = reach_ / 2;
         std::vector<double> sum(band_.size(), 0.0);
         for (int x = 0; x < n; ++x)
@@ -95,7 +97,8 @@ std::vector<Vec3> pullOf(const Canvas& display, const Indexed& picture, const Ne
     parallelRows(h, [&](int y) {
         for (int x = 0; x < w; ++x) {
             Vec3 sum;
-            for (int j = down.first(y); j <= down.last(y); ++j) sum += rows[static_cast<size_t>(j) * w + x] * down(y, j);
+            for (int j = down.first(y); j <= down.last(y); ++j)
+                sum += rows[static_cast<size_t>(j) * w + x] * down(y, j);
             pull[static_cast<size_t>(y) * w + x] = sum;
         }
     });
@@ -104,7 +107,8 @@ std::vector<Vec3> pullOf(const Canvas& display, const Indexed& picture, const Ne
 
 }  // namespace
 
-void searchDither(const Canvas& display, Indexed& picture, const NearestEntry& nearest, float sigma, int passes) {
+void searchDither(const Canvas& display, Indexed& picture, const NearestEntry& nearest, float sigma,
+                  int passes) {
     const int w = display.width, h = display.height;
     const std::vector<float> kernel = blurKernel(sigma);
     const BlurGram across(w, kernel), down(h, kernel);

@@ -18,8 +18,12 @@ Vec3 fireColour(float heat) {
         float at;
         Vec3 colour;
     };
-    static const Stop stops[] = {{0.0f, Vec3(0)},           {0.15f, rgb(70, 10, 4)},    {0.35f, rgb(210, 50, 8)},
-                                 {0.55f, rgb(255, 130, 25)}, {0.75f, rgb(255, 215, 100)}, {0.9f, rgb(255, 250, 225)},
+    static const Stop stops[] = {{0.0f, Vec3(0)},
+                                 {0.15f, rgb(70, 10, 4)},
+                                 {0.35f, rgb(210, 50, 8)},
+                                 {0.55f, rgb(255, 130, 25)},
+                                 {0.75f, rgb(255, 215, 100)},
+                                 {0.9f, rgb(255, 250, 225)},
                                  {1.0f, rgb(255, 255, 255)}};
     heat = clamp01(heat);
     for (int i = 1; i < 7; ++i)
@@ -51,7 +55,8 @@ void drawFireball(Canvas& canvas, const Blast& b) {
             Vec3& pixel = canvas.at(x, y);
             // Smoke outside and among the flames, lit from within.
             const float smokeEdge = b.smokeReach * (0.8f + 0.35f * turbulence);
-            const float smoke = b.smoke * smoothstep(smokeEdge, smokeEdge * 0.7f, r) * clamp01(billow * 1.6f - 0.45f);
+            const float smoke =
+                b.smoke * smoothstep(smokeEdge, smokeEdge * 0.7f, r) * clamp01(billow * 1.6f - 0.45f);
             const Vec3 smokeColour = mix(rgb(22, 18, 18), rgb(140, 60, 25), smoothstep(1.3f, 0.7f, r));
             pixel = pixel * (1 - smoke) + smokeColour * (smoke * 0.35f);
             // The fire: hottest at the middle, its edge broken by the turbulence.
@@ -70,7 +75,8 @@ void drawSparks(Canvas& canvas, Random& random, float cx, float cy, int count, f
         const Vec3 colour = fireColour(0.65f + 0.35f * hue * heat) * (0.25f + 0.5f * dim);
         for (int k = 0; k < 12; ++k) {
             const float t = k / 11.0f, at = d - length * t;
-            canvas.add(static_cast<int>(cx + std::cos(a) * at), static_cast<int>(cy + std::sin(a) * at), colour * (1 - t));
+            canvas.add(static_cast<int>(cx + std::cos(a) * at), static_cast<int>(cy + std::sin(a) * at),
+                       colour * (1 - t));
         }
         addGlow(canvas, cx + std::cos(a) * d, cy + std::sin(a) * d, 0.8f, colour * 0.5f, 1.8f);
     }
@@ -101,7 +107,8 @@ void drawShards(Canvas& canvas, Random& random, float cx, float cy, int count, f
                 // Lit on the side that faces the blast.
                 const float tx = cx - x, ty = cy - y, tl = std::sqrt(tx * tx + ty * ty) + 1e-3f;
                 const float facing = clamp01(((sx - x) * -tx + (sy - y) * -ty) / (tl * size) + 0.4f);
-                const Vec3 lit = mix(rgb(14, 12, 12), rgb(255, 130, 45) * 0.8f, (1 - facing) * smoothstep(far * 1.3f, 0.0f, d));
+                const Vec3 lit = mix(rgb(14, 12, 12), rgb(255, 130, 45) * 0.8f,
+                                     (1 - facing) * smoothstep(far * 1.3f, 0.0f, d));
                 canvas.at(x, y) = mix(canvas.at(x, y), lit, cover);
             }
     }

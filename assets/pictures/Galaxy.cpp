@@ -12,7 +12,7 @@ namespace art {
 namespace {
 
 // Palette entries the map shares with the game.
-constexpr int kReadoutText = 240;  // the coordinate read-out, on...
+constexpr int kReadoutText = 240;   // the coordinate read-out, on...
 constexpr int kReadoutPanel = 254;  // ...this solid panel colour
 constexpr int kMarkerMoved = 245;   // the ship marker right after a move
 constexpr int kMarkerBlinkA = 246;  // the marker blinking while the game waits
@@ -27,7 +27,7 @@ struct MapPoint {
 constexpr MapPoint kStarBaseTable[] = {{221, 110}, {87, 55}, {332, 225}, {520, 307}, {610, 140}, {44, 140}};
 
 constexpr float kCentreX = 330, kCentreY = 232;
-constexpr float kTilt = -0.33f;          // the disc's long axis, from the horizontal
+constexpr float kTilt = -0.33f;  // the disc's long axis, from the horizontal
 constexpr float kSemiMajor = 370, kFlatten = 0.6f;
 
 // A map pixel in the galaxy's own plane, in units of its radius.
@@ -60,7 +60,7 @@ Canvas drawGalaxyLight() {
             const float twist = 0.5f * fbm(q * 0.6f, 3, 702);
             const float arms = armStrength(u, v, twist) * (0.45f + 0.9f * clumps);
             const float disc = std::exp(-r / 0.36f);
-            Vec3 light = rgb(150, 160, 200) * (disc * 0.05f);                             // old stars between the arms
+            Vec3 light = rgb(150, 160, 200) * (disc * 0.05f);  // old stars between the arms
             light += mix(rgb(80, 130, 255), rgb(220, 225, 255), clumps) * (arms * disc * 0.6f);  // the arms
             // Pink clouds of gas where the arms are densest.
             const float gas = smoothstep(0.55f, 0.9f, clumps) * arms;
@@ -68,7 +68,8 @@ Canvas drawGalaxyLight() {
             // The core: a golden bulge.
             light += rgb(255, 210, 140) * (std::exp(-r * r / 0.004f) * 1.6f + std::exp(-r / 0.07f) * 0.35f);
             // Dust lanes along the inner edges of the arms dim what lies behind.
-            const float lanes = armStrength(u, v, twist - 0.35f) * smoothstep(0.4f, 0.75f, 0.5f + 0.5f * fbm(q * 2.5f, 5, 703));
+            const float lanes = armStrength(u, v, twist - 0.35f) *
+                                smoothstep(0.4f, 0.75f, 0.5f + 0.5f * fbm(q * 2.5f, 5, 703));
             light *= 1 - 0.75f * lanes * smoothstep(0.05f, 0.15f, r) * smoothstep(1.1f, 0.4f, r);
             light += rgb(90, 50, 30) * (lanes * disc * 0.03f);
             canvas.at(x, y) = light;
@@ -95,7 +96,8 @@ void drawMapStars(Canvas& canvas) {
     }
     // Far galaxies: small smudges in the corners.
     const MapPoint far[] = {{40, 440}, {600, 40}, {590, 430}, {150, 20}};
-    for (const MapPoint& g : far) addGlow(canvas, float(g.x), float(g.y), 1.6f, rgb(220, 200, 180) * 0.12f, 1.5f);
+    for (const MapPoint& g : far)
+        addGlow(canvas, float(g.x), float(g.y), 1.6f, rgb(220, 200, 180) * 0.12f, 1.5f);
 }
 
 // Faint lines every 40 pixels, as on a chart.
@@ -103,7 +105,8 @@ void drawChartGrid(Canvas& canvas) {
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) {
             const bool line = x % 80 == 0 || y % 80 == 0;
-            const bool tick = (x % 20 == 0 && (y % 80 < 3 || y % 80 > 77)) || (y % 20 == 0 && (x % 80 < 3 || x % 80 > 77));
+            const bool tick =
+                (x % 20 == 0 && (y % 80 < 3 || y % 80 > 77)) || (y % 20 == 0 && (x % 80 < 3 || x % 80 > 77));
             if (line || tick) canvas.at(x, y) += rgb(40, 70, 120) * 0.12f;
         }
 }

@@ -27,7 +27,8 @@ Ground iconGround(Vec3 p) {
 RingLook iconRings(float r) {
     RingLook look;
     const float t = (r - 1.35f) / 0.8f;
-    look.density = 0.85f * smoothstep(0.0f, 0.1f, t) * smoothstep(1.0f, 0.85f, t) * (0.7f + 0.3f * std::sin(r * 40));
+    look.density =
+        0.85f * smoothstep(0.0f, 0.1f, t) * smoothstep(1.0f, 0.85f, t) * (0.7f + 0.3f * std::sin(r * 40));
     look.colour = rgb(230, 200, 150);
     return look;
 }
@@ -41,7 +42,8 @@ Indexed makeIcon(int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float ux = (x + 0.5f) / scale, uy = (y + 0.5f) / scale;
-            const float dx = std::max(0.0f, std::fabs(ux - 32) - 22), dy = std::max(0.0f, std::fabs(uy - 32) - 22);
+            const float dx = std::max(0.0f, std::fabs(ux - 32) - 22),
+                        dy = std::max(0.0f, std::fabs(uy - 32) - 22);
             const float outside = (std::sqrt(dx * dx + dy * dy) - 9.5f) * scale;
             canvas.at(x, y) = mix(rgb(20, 30, 80), rgb(4, 4, 14), uy / kUnits) * clamp01(0.5f - outside);
         }

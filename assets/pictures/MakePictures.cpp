@@ -59,8 +59,7 @@ bool writeFigures(const std::filesystem::path& path) {
         out << line;
         if (const auto& box = pictures[k].drawing.subject)
             out << ' ' << box->left << ' ' << box->top << ' ' << box->right << ' ' << box->bottom << '\n';
-        else
-            out << " -\n";
+        else out << " -\n";
     }
     return out.good();
 }
@@ -119,7 +118,8 @@ int main(int argc, char** argv) {
     // the cores stay busy while one picture waits for the others' palette.
     std::map<std::string, std::future<art::Indexed>> drawn;
     for (const art::PictureEntry& entry : art::pictureTable())
-        if (only.empty() || only.count(entry.file)) drawn[entry.file] = std::async(std::launch::async, entry.make);
+        if (only.empty() || only.count(entry.file))
+            drawn[entry.file] = std::async(std::launch::async, entry.make);
     for (const art::PictureEntry& entry : art::pictureTable()) {
         if (!drawn.count(entry.file)) continue;
         if (!writeFile(out / entry.file, pcxBytes(drawn[entry.file].get()))) {
@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
         std::cerr << figures.string() << ": cannot write\n";
         return 1;
     }
-    if ((only.empty() || only.count("icons/space4.png")) && !writeIcon(out / "icons" / "space4.png")) return 1;
+    if ((only.empty() || only.count("icons/space4.png")) && !writeIcon(out / "icons" / "space4.png"))
+        return 1;
     return 0;
 }

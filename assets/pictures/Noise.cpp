@@ -33,11 +33,13 @@ class CellCache {
 public:
     const Cell& at(int x, int y, int z, uint32_t seed) {
         const uint32_t slot = (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
-                               static_cast<uint32_t>(z) * 83492791u ^ seed * 2654435761u) >> (32 - kSlotBits);
+                               static_cast<uint32_t>(z) * 83492791u ^ seed * 2654435761u) >>
+                              (32 - kSlotBits);
         Cell& cell = cells_[slot];
         if (!cell.filled || cell.x != x || cell.y != y || cell.z != z || cell.seed != seed) {
             cell.x = x, cell.y = y, cell.z = z, cell.seed = seed, cell.filled = true;
-            for (int i = 0; i < 8; ++i) cell.corner[i] = gradient(x + (i & 1), y + ((i >> 1) & 1), z + ((i >> 2) & 1), seed);
+            for (int i = 0; i < 8; ++i)
+                cell.corner[i] = gradient(x + (i & 1), y + ((i >> 1) & 1), z + ((i >> 2) & 1), seed);
         }
         return cell;
     }
@@ -58,8 +60,8 @@ float noise(Vec3 p, uint32_t seed) {
     float corner[8];
     for (int i = 0; i < 8; ++i) {
         const int dx = i & 1, dy = (i >> 1) & 1, dz = (i >> 2) & 1;
-        corner[i] = dot(cell.corner[i], f - Vec3(static_cast<float>(dx), static_cast<float>(dy),
-                                                 static_cast<float>(dz)));
+        corner[i] = dot(cell.corner[i],
+                        f - Vec3(static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(dz)));
     }
     const float u = fade(f.x), v = fade(f.y), w = fade(f.z);
     const float x00 = mix(corner[0], corner[1], u), x10 = mix(corner[2], corner[3], u);

@@ -15,9 +15,9 @@ float fbm(Vec3 p, int octaves, uint32_t seed = 0, float gain = 0.5f);
 float ridged(Vec3 p, int octaves, uint32_t seed = 0);
 // Cellular distance to the nearest of jittered points, one per lattice cell (craters, cells).
 struct CellHit {
-    float distance;   // to the nearest point, in lattice units
-    float second;     // to the second nearest
-    float id;         // 0..1, per cell
+    float distance;  // to the nearest point, in lattice units
+    float second;    // to the second nearest
+    float id;        // 0..1, per cell
 };
 CellHit cells(Vec3 p, uint32_t seed = 0);
 

@@ -33,7 +33,8 @@ static_assert(kMirror - kViewWindow.x1 == kViewWindow.x2, "the window stands in 
 constexpr Rect kMessageArea{20, 350, 620, 455};
 constexpr Rect kReadout{248, 457, 452, 476};
 constexpr Rect kLeftGauges[3] = {{16, 80, 129, 128}, {16, 140, 129, 188}, {16, 200, 129, 248}};
-constexpr Rect kRightGauges[3] = {mirrored(kLeftGauges[0]), mirrored(kLeftGauges[1]), mirrored(kLeftGauges[2])};
+constexpr Rect kRightGauges[3] = {mirrored(kLeftGauges[0]), mirrored(kLeftGauges[1]),
+                                  mirrored(kLeftGauges[2])};
 constexpr int kSlotTop[3] = {102, 162, 222};
 
 // The console under construction: light to be matched to the metal colours, and pixels whose
@@ -43,7 +44,8 @@ struct Console {
     std::vector<int16_t> index = std::vector<int16_t>(kScreenWidth * kScreenHeight, -1);
 
     void set(int x, int y, int entry) {
-        if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight) index[y * kScreenWidth + x] = static_cast<int16_t>(entry);
+        if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight)
+            index[y * kScreenWidth + x] = static_cast<int16_t>(entry);
     }
     void fill(const Rect& r, int entry) {
         for (int y = r.y1; y <= r.y2; ++y)
@@ -111,7 +113,8 @@ void lamp(Console& c, int cx, int cy, int entry, int radius = 2) {
 
 // Chasing lights along a line, one entry after the next.
 void lampRow(Console& c, int x0, int y0, int dx, int dy, int count, int firstEntry) {
-    for (int i = 0; i < count; ++i) lamp(c, x0 + i * dx, y0 + i * dy, kLightFirst + (firstEntry + i) % kLightCount);
+    for (int i = 0; i < count; ++i)
+        lamp(c, x0 + i * dx, y0 + i * dy, kLightFirst + (firstEntry + i) % kLightCount);
 }
 
 void vent(Console& c, const Rect& r) {
@@ -143,7 +146,8 @@ void scope(Console& c, int cx, int cy, int radius, uint32_t seed) {
             const float a = std::atan2(float(y), float(x));
             const float behind = std::fmod(a - 0.6f + 4 * kPi, 2 * kPi);  // how far behind the sweep arm
             if (behind < 1.2f) entry = behind < 0.15f ? kGlow : behind < 0.6f ? kGlowDark : kScreenEdge;
-            if (std::fabs(d - radius * 0.33f) < 0.5f || std::fabs(d - radius * 0.66f) < 0.5f || x == 0 || y == 0)
+            if (std::fabs(d - radius * 0.33f) < 0.5f || std::fabs(d - radius * 0.66f) < 0.5f || x == 0 ||
+                y == 0)
                 entry = entry == kBackground ? kScreenGrid : entry;
             if (d > radius - 0.5f) entry = kScreenEdge;
             c.set(cx + x, cy + y, entry);
@@ -163,7 +167,8 @@ void gaugeScreen(Console& c, const Rect& r, int slotLeft, int slotRight, int slo
     // The bar's slot: the game paints its inside; a rim marks where it runs.
     c.outline({slotLeft - 1, slotTop - 1, slotRight + 1, slotTop + 21}, kScreenEdge);
     // Scale marks under the bar.
-    for (int x = slotLeft; x <= slotRight; x += 10) c.set(x, slotTop + 23, kScreenGrid), c.set(x, slotTop + 24, kScreenGrid);
+    for (int x = slotLeft; x <= slotRight; x += 10)
+        c.set(x, slotTop + 23, kScreenGrid), c.set(x, slotTop + 24, kScreenGrid);
 }
 
 }  // namespace
@@ -184,7 +189,8 @@ Indexed makePanel() {
     const Rect frame{150, 12, kMirror - 150, 347};
     for (int y = frame.y1; y <= frame.y2; ++y)
         for (int x = frame.x1; x <= frame.x2; ++x)
-            if (!kViewWindow.contains(x, y)) c.at(x, y) = metal(0.3f + 0.06f * noise(Vec3(x / 30.0f, y / 2.0f, 5), 4));
+            if (!kViewWindow.contains(x, y))
+                c.at(x, y) = metal(0.3f + 0.06f * noise(Vec3(x / 30.0f, y / 2.0f, 5), 4));
     bevel(c, frame, 4, 0.55f);
     bevel(c, {kViewWindow.x1 - 3, kViewWindow.y1 - 3, kViewWindow.x2 + 3, kViewWindow.y2 + 3}, 3, -0.5f);
     for (int x : {frame.x1 + 4, frame.x2 - 4})

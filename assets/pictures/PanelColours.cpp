@@ -34,10 +34,15 @@ void fixPanelColours(PalettePlan& plan) {
     for (int k = 0; k < kLightCount; ++k) {
         const bool amber = k >= kLightCount / 2;
         const int step = amber ? k - kLightCount / 2 : k;  // 0 is the head of the pulse
-        const float level = step == 0 ? 1.0f : step == 1 ? 0.62f : step == 2 ? 0.34f : step == 3 ? 0.2f : 0.12f;
+        const float level = step == 0   ? 1.0f
+                            : step == 1 ? 0.62f
+                            : step == 2 ? 0.34f
+                            : step == 3 ? 0.2f
+                                        : 0.12f;
         Colour6 c;
         if (amber)
-            c = {static_cast<uint8_t>(8 + 55 * level), static_cast<uint8_t>(3 + 52 * level * level + 4 * level),
+            c = {static_cast<uint8_t>(8 + 55 * level),
+                 static_cast<uint8_t>(3 + 52 * level * level + 4 * level),
                  static_cast<uint8_t>(1 + 30 * level * level * level)};
         else
             c = {static_cast<uint8_t>(2 + 48 * level * level * level), static_cast<uint8_t>(6 + 57 * level),

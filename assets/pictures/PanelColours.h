@@ -7,18 +7,18 @@ namespace art {
 
 namespace panel {
 // Colours the game draws with in the ship's view.
-constexpr int kBackground = 240;   // panel and message background
+constexpr int kBackground = 240;  // panel and message background
 constexpr int kFoodBar = 242;
 constexpr int kEnergyBar = 243;
 constexpr int kFuelBar = 244;
-constexpr int kLabel = 246;        // labels and the coordinate read-out
+constexpr int kLabel = 246;  // labels and the coordinate read-out
 constexpr int kDamageBar = 249;
 constexpr int kPlanetText = 250;
 constexpr int kMessageText = 252;  // also the SHIELDS and SPEED bars
 // Our own, for drawing the panel.
-constexpr int kMetalFirst = 224;   // 16 steps of console metal, dark to light
+constexpr int kMetalFirst = 224;  // 16 steps of console metal, dark to light
 constexpr int kMetalLast = 239;
-constexpr int kScreenEdge = 241;   // the rim of the dark read-out screens
+constexpr int kScreenEdge = 241;  // the rim of the dark read-out screens
 constexpr int kHazardDark = 245;
 constexpr int kWarningDark = 247;
 constexpr int kWarning = 248;

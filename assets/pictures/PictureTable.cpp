@@ -10,7 +10,8 @@ std::vector<PictureEntry> pictureTable() {
         {"title.pcx", makeTitle},
     };
     const std::vector<ViewPictureEntry> view = viewPictureTable();
-    for (size_t k = 0; k < view.size(); ++k) table.push_back({view[k].file, [k] { return viewPictures()[k].indexed; }});
+    for (size_t k = 0; k < view.size(); ++k)
+        table.push_back({view[k].file, [k] { return viewPictures()[k].indexed; }});
     return table;
 }
 

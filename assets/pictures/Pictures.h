@@ -21,7 +21,7 @@ ViewDrawing makeSpaceView();
 Indexed makePanel();
 Indexed makeGalaxy();
 Indexed makeTitle();
-ViewDrawing makeShip(int race);  // 1..7
+ViewDrawing makeShip(int race);        // 1..7
 ViewDrawing makeExplosion(int frame);  // 1 or 2
 ViewDrawing makeStarBase();
 ViewDrawing makeDesertPlanet();

@@ -32,7 +32,8 @@ Vec3 shadeGlobe(const PlanetStyle& s, Vec3 n, Vec3 sun) {
     Vec3 surface = g.albedo * (std::max(0.0f, light) * 0.9f + 0.1f * day) * s.sunColour * shadow;
     if (g.gloss > 0) {
         const Vec3 halfway = normalize(sun + Vec3(0, 0, 1));
-        surface += s.sunColour * (g.gloss * std::pow(std::max(0.0f, dot(n, halfway)), 120.0f) * 0.45f * shadow);
+        surface +=
+            s.sunColour * (g.gloss * std::pow(std::max(0.0f, dot(n, halfway)), 120.0f) * 0.45f * shadow);
     }
     surface = mix(surface, Vec3(0.9f) * s.sunColour * (std::max(0.0f, light) * shadow) * 0.8f, g.cloud);
     surface += g.night * (1 - day) * (1 - g.cloud);
@@ -86,7 +87,8 @@ Sample sampleAt(const PlanetStyle& s, float x, float y, Vec3 sun) {
 void drawPlanet(Canvas& canvas, const PlanetStyle& s) {
     const Vec3 sun = normalize(s.sun);
     const float reach = s.radius * (s.rings ? s.ringOuter + 0.05f : 1 + s.atmosphereHeight * 4);
-    const int y0 = std::max(0, static_cast<int>(s.cy - reach)), y1 = std::min(canvas.height - 1, static_cast<int>(s.cy + reach));
+    const int y0 = std::max(0, static_cast<int>(s.cy - reach)),
+              y1 = std::min(canvas.height - 1, static_cast<int>(s.cy + reach));
     parallelRows(canvas.height, [&](int y) {
         if (y < y0 || y > y1) return;
         for (int x = 0; x < canvas.width; ++x) {

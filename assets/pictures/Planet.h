@@ -10,9 +10,9 @@ namespace art {
 
 struct Ground {
     Vec3 albedo{0.3f};
-    float gloss = 0;      // water mirrors the sun
-    Vec3 night{0.0f};     // lights on the dark side
-    float cloud = 0;      // 0..1 white cover over the ground
+    float gloss = 0;   // water mirrors the sun
+    Vec3 night{0.0f};  // lights on the dark side
+    float cloud = 0;   // 0..1 white cover over the ground
 };
 
 struct RingLook {
@@ -29,7 +29,7 @@ struct PlanetStyle {
     Vec3 atmosphere{0.2f, 0.4f, 1.0f};
     float atmosphereHeight = 0.05f;  // in radii
     bool rings = false;
-    Vec3 ringNormal{0, 1, 0};  // view space
+    Vec3 ringNormal{0, 1, 0};                  // view space
     float ringInner = 1.4f, ringOuter = 2.2f;  // in radii
     std::function<RingLook(float radius)> ringLook;
 };

@@ -35,14 +35,18 @@ Ground desertGround(Vec3 p) {
         if (c.id < 0.55f) {
             const float d = c.distance / size;
             crater += (smoothstep(1.1f, 0.9f, d) * (0.55f - 0.55f * smoothstep(0.0f, 0.9f, d)) * -1 +
-                       smoothstep(0.75f, 0.95f, d) * smoothstep(1.25f, 0.95f, d) * 0.3f) * (layer == 0 ? 0.8f : 0.5f);
+                       smoothstep(0.75f, 0.95f, d) * smoothstep(1.25f, 0.95f, d) * 0.3f) *
+                      (layer == 0 ? 0.8f : 0.5f);
         }
     }
     // Dune bands where the ground is low.
     const float dunes = 0.5f + 0.5f * std::sin((p.x * 40 + p.z * 25 + fbm(p * 6.0f, 3, 320) * 6));
     const float t = clamp01(0.45f + height * 0.9f + crater * 0.25f);
-    g.albedo = ramp(t, {{0.2f, rgb(45, 25, 22)}, {0.38f, rgb(110, 48, 28)}, {0.55f, rgb(170, 88, 42)},
-                        {0.72f, rgb(205, 145, 80)}, {0.88f, rgb(230, 195, 140)}});
+    g.albedo = ramp(t, {{0.2f, rgb(45, 25, 22)},
+                        {0.38f, rgb(110, 48, 28)},
+                        {0.55f, rgb(170, 88, 42)},
+                        {0.72f, rgb(205, 145, 80)},
+                        {0.88f, rgb(230, 195, 140)}});
     g.albedo *= 0.92f + 0.16f * dunes * smoothstep(0.6f, 0.3f, t);
     // Dark plains of old lava.
     const float plain = smoothstep(0.25f, 0.45f, fbm(p * 1.3f + Vec3(9, 2, 4), 5, 325));
@@ -72,7 +76,8 @@ Ground oceanGround(Vec3 p) {
     const float latitude = std::fabs(p.y);
     if (land > 0.0f) {
         const float dry = fbm(p * 3.0f, 4, 404);
-        g.albedo = mix(ramp(clamp01(land * 3), {{0.0f, rgb(40, 100, 40)}, {0.5f, rgb(25, 80, 30)}, {1.0f, rgb(90, 85, 60)}}),
+        g.albedo = mix(ramp(clamp01(land * 3),
+                            {{0.0f, rgb(40, 100, 40)}, {0.5f, rgb(25, 80, 30)}, {1.0f, rgb(90, 85, 60)}}),
                        rgb(170, 140, 90), smoothstep(0.1f, 0.4f, dry) * smoothstep(0.7f, 0.2f, latitude));
     } else {
         const float depth = clamp01(-land * 3);
@@ -85,17 +90,21 @@ Ground oceanGround(Vec3 p) {
     // Clouds in swirls, thicker along bands.
     const Vec3 swirl = p + Vec3(fbm(p * 3.0f, 3, 406), 0, fbm(p * 3.0f, 3, 407)) * 0.35f;
     const float band = 0.5f + 0.5f * std::sin(p.y * 9);
-    g.cloud = clamp01(smoothstep(0.12f, 0.55f, fbm(swirl * Vec3(3.0f, 9.0f, 3.0f), 6, 408) + 0.1f * band) * 0.85f);
+    g.cloud =
+        clamp01(smoothstep(0.12f, 0.55f, fbm(swirl * Vec3(3.0f, 9.0f, 3.0f), 6, 408) + 0.1f * band) * 0.85f);
     return g;
 }
 
 RingLook ringBands(float r) {
     RingLook look;
     const float t = (r - 1.35f) / (2.25f - 1.35f);
-    const float bands = clamp01(0.5f + 0.5f * fbm(Vec3(r * 14, 0.5f, 0.5f), 5, 420) + 0.12f * std::sin(r * 90));
+    const float bands =
+        clamp01(0.5f + 0.5f * fbm(Vec3(r * 14, 0.5f, 0.5f), 5, 420) + 0.12f * std::sin(r * 90));
     const float gap = smoothstep(0.02f, 0.0f, std::fabs(t - 0.62f) - 0.02f);  // one clear division
-    look.density = clamp01(bands * smoothstep(0.0f, 0.08f, t) * smoothstep(1.0f, 0.85f, t) * (1 - gap) * 0.85f);
-    look.colour = mix(mix(rgb(215, 190, 150), rgb(140, 115, 100), clamp01(t * 1.3f - 0.2f)), rgb(235, 225, 205), bands * 0.4f);
+    look.density =
+        clamp01(bands * smoothstep(0.0f, 0.08f, t) * smoothstep(1.0f, 0.85f, t) * (1 - gap) * 0.85f);
+    look.colour = mix(mix(rgb(215, 190, 150), rgb(140, 115, 100), clamp01(t * 1.3f - 0.2f)),
+                      rgb(235, 225, 205), bands * 0.4f);
     return look;
 }
 

@@ -58,7 +58,8 @@ std::vector<Colour6> choosePalette(const std::vector<Point>& points, int count) 
     if (points.empty() || count <= 0) return result;
     if (static_cast<int>(points.size()) <= count) {
         for (const Point& p : points)
-            result.push_back({static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b)});
+            result.push_back(
+                {static_cast<uint8_t>(p.r), static_cast<uint8_t>(p.g), static_cast<uint8_t>(p.b)});
         return result;
     }
     std::vector<Box> boxes(1);
@@ -70,8 +71,9 @@ std::vector<Colour6> choosePalette(const std::vector<Point>& points, int count) 
         if (worst->error <= 0) break;
         Box& box = *worst;
         const int axis = box.axis;
-        std::stable_sort(box.points.begin(), box.points.end(),
-                         [axis](const Point& a, const Point& b) { return channel(a, axis) < channel(b, axis); });
+        std::stable_sort(box.points.begin(), box.points.end(), [axis](const Point& a, const Point& b) {
+            return channel(a, axis) < channel(b, axis);
+        });
         float total = 0;
         for (const Point& p : box.points) total += p.weight;
         float running = 0;
@@ -175,12 +177,13 @@ struct Diffusion {
 #ifdef KERNEL_JJN
 // Jarvis, Judice and Ninke: the error spread over twelve neighbours, which breaks the regular
 // patterns (checkerboards between two colours) that a four-neighbour kernel makes in a flat area.
-constexpr Diffusion kDiffusionTable[] = {
-    {1, 0, 7 / 48.0f},  {2, 0, 5 / 48.0f},  {-2, 1, 3 / 48.0f}, {-1, 1, 5 / 48.0f}, {0, 1, 7 / 48.0f},
-    {1, 1, 5 / 48.0f},  {2, 1, 3 / 48.0f},  {-2, 2, 1 / 48.0f}, {-1, 2, 3 / 48.0f}, {0, 2, 5 / 48.0f},
-    {1, 2, 3 / 48.0f},  {2, 2, 1 / 48.0f}};
+constexpr Diffusion kDiffusionTable[] = {{1, 0, 7 / 48.0f},  {2, 0, 5 / 48.0f},  {-2, 1, 3 / 48.0f},
+                                         {-1, 1, 5 / 48.0f}, {0, 1, 7 / 48.0f},  {1, 1, 5 / 48.0f},
+                                         {2, 1, 3 / 48.0f},  {-2, 2, 1 / 48.0f}, {-1, 2, 3 / 48.0f},
+                                         {0, 2, 5 / 48.0f},  {1, 2, 3 / 48.0f},  {2, 2, 1 / 48.0f}};
 #else
-constexpr Diffusion kDiffusionTable[] = {{1, 0, 7 / 16.0f}, {-1, 1, 3 / 16.0f}, {0, 1, 5 / 16.0f}, {1, 1, 1 / 16.0f}};
+constexpr Diffusion kDiffusionTable[] = {
+    {1, 0, 7 / 16.0f}, {-1, 1, 3 / 16.0f}, {0, 1, 5 / 16.0f}, {1, 1, 1 / 16.0f}};
 #endif
 
 }  // namespace
@@ -220,7 +223,8 @@ PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>
     std::vector<std::vector<float>> own(displays.size());
     parallelRows(static_cast<int>(displays.size()), [&](int p) {
         own[p].assign(kColours, 0.0f);
-        for (const Vec3& c : displays[p]->pixels) own[p][(toSix(c.x) << 12) | (toSix(c.y) << 6) | toSix(c.z)] += 1;
+        for (const Vec3& c : displays[p]->pixels)
+            own[p][(toSix(c.x) << 12) | (toSix(c.y) << 6) | toSix(c.z)] += 1;
     });
     std::vector<float> joint(kColours, 0.0f);
     for (size_t p = 0; p < displays.size(); ++p) {
@@ -234,7 +238,8 @@ PalettePlan sharedPlan(const PalettePlan& plan, const std::vector<const Canvas*>
     Histogram colours;
     for (size_t key = 0; key < kColours; ++key)
         if (joint[key] > 0) colours.emplace_hint(colours.end(), static_cast<uint32_t>(key), joint[key]);
-    const std::vector<Colour6> chosen = choosePalette(pointsOf(colours), static_cast<int>(freeEntries.size()));
+    const std::vector<Colour6> chosen =
+        choosePalette(pointsOf(colours), static_cast<int>(freeEntries.size()));
     PalettePlan shared = plan;
     // Entries the pictures leave unchosen stay black, and usable, so every picture still sees
     // the same table.

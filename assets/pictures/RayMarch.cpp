@@ -83,8 +83,8 @@ bool trace(const Model& m, Vec3 origin, Vec3 dir, Vec3& colour, const Lighting& 
             if (light.shadows && facing > -s.wrap)
                 shadow = softShadow(m, p + geometric * 0.004f, light.key.towards, m.boundRadius * 2);
             const Vec3 halfway = normalize(light.key.towards + view);
-            const float highlight = std::pow(std::max(0.0f, dot(n, halfway)), s.shininess) * s.specular * shadow *
-                               (facing > 0 ? 1.0f : 0.0f);
+            const float highlight = std::pow(std::max(0.0f, dot(n, halfway)), s.shininess) * s.specular *
+                                    shadow * (facing > 0 ? 1.0f : 0.0f);
             const Vec3 specColour = s.metal ? s.albedo * 2.0f + Vec3(0.1f) : Vec3(1.0f);
             const float fill = std::max(0.0f, dot(n, light.fill.towards));
             const float grazing = 1 - std::max(0.0f, dot(n, view));
@@ -96,9 +96,11 @@ bool trace(const Model& m, Vec3 origin, Vec3 dir, Vec3& colour, const Lighting& 
                 const Vec3 r = reflect(dir, n);
                 const Vec3 sky = mix(light.skyDown, light.skyUp, smoothstep(-0.3f, 0.8f, r.y));
                 const float fresnel = 0.3f + 0.7f * grazing * grazing;
-                colour += sky * (s.reflect * fresnel * ao) * (s.metal ? s.albedo * 2.0f + Vec3(0.2f) : Vec3(1.0f));
+                colour +=
+                    sky * (s.reflect * fresnel * ao) * (s.metal ? s.albedo * 2.0f + Vec3(0.2f) : Vec3(1.0f));
             }
-            if (t > light.fogStart) colour = mix(light.fogColour, colour, std::exp(-(t - light.fogStart) * light.fogDensity));
+            if (t > light.fogStart)
+                colour = mix(light.fogColour, colour, std::exp(-(t - light.fogStart) * light.fogDensity));
             return true;
         }
         t += h.d * 0.8f;
@@ -117,8 +119,8 @@ Projected project(const Camera& camera, int width, int height, Vec3 point) {
     return {(sx * 0.5f + 0.5f) * width, (0.5f - sy * 0.5f) * height, depth};
 }
 
-void renderModel(Canvas& canvas, const Model& model, const Camera& camera, const Lighting& lighting, int samples,
-                 Box* covered) {
+void renderModel(Canvas& canvas, const Model& model, const Camera& camera, const Lighting& lighting,
+                 int samples, Box* covered) {
     const Frame f = frameOf(camera);
     const float aspect = static_cast<float>(canvas.width) / canvas.height;
     Lighting light = lighting;
@@ -133,7 +135,8 @@ void renderModel(Canvas& canvas, const Model& model, const Camera& camera, const
                 for (int sx = 0; sx < samples; ++sx) {
                     const float px = (x + (sx + 0.5f) / samples) / canvas.width * 2 - 1;
                     const float py = 1 - (y + (sy + 0.5f) / samples) / canvas.height * 2;
-                    const Vec3 dir = normalize(f.forward + f.right * (px * f.scale * aspect) + f.up * (py * f.scale));
+                    const Vec3 dir =
+                        normalize(f.forward + f.right * (px * f.scale * aspect) + f.up * (py * f.scale));
                     Vec3 c;
                     if (trace(model, f.eye, dir, c, light)) {
                         sum += c;

@@ -56,7 +56,8 @@ inline float polygon(V2 p, const std::vector<V2>& v) {
         const float t = clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
         const float bx = wx - ex * t, by = wy - ey * t;
         d2 = std::min(d2, bx * bx + by * by);
-        if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+        if ((v[i].y > p.y) != (v[j].y > p.y) &&
+            p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
             inside = !inside;
     }
     return inside ? -std::sqrt(d2) : std::sqrt(d2);
@@ -70,7 +71,9 @@ inline float extrude(Vec3 p, const std::vector<V2>& outline, float half) {
 
 // A profile (radius, height) turned round the y axis, like wood on a lathe. The profile should
 // start and end on the axis.
-inline float lathe(Vec3 p, const std::vector<V2>& profile) { return polygon({length2(p.x, p.z), p.y}, profile); }
+inline float lathe(Vec3 p, const std::vector<V2>& profile) {
+    return polygon({length2(p.x, p.z), p.y}, profile);
+}
 
 // Joins that round the seam over a width k.
 inline float smoothUnion(float a, float b, float k) {

@@ -57,32 +57,32 @@ public:
         s.shininess = 70;
         s.reflect = 0.6f;
         switch (material) {
-            case kCanopy:
-                s.albedo = rgb(20, 8, 26);
-                s.emission = rgb(255, 80, 200) * (0.06f + 0.12f * smoothstep(0.0f, 0.3f, p.z - 0.2f));
-                s.shininess = 140;
-                s.reflect = 1.2f;
-                break;
-            case kBlade: {
-                const Vec3 q{std::fabs(p.x), p.y, p.z};
-                const Vec3 w = rotateZ(0.22f) * (q - Vec3(0.1f, 0, 0));
-                const float edge = -sdf::polygon({w.x, w.z}, bladeOutline());
-                s.emission = rgb(255, 50, 190) * (1.6f * (1 - smoothstep(0.004f, 0.014f, edge)));
-                // Thin lines of light along the blade.
-                const float vein = std::fabs(fract(w.x * 7 - w.z * 2.5f) - 0.5f);
-                if (vein < 0.025f && edge > 0.05f) s.emission += rgb(180, 60, 255) * 0.35f;
-                s.albedo = rgb(22, 15, 34) * (0.9f + 0.2f * fbm(p * 12.0f, 3, 4));
-                break;
-            }
-            case kDrive:
-                s.albedo = Vec3(0);
-                s.emission = rgb(220, 140, 255) * 4.0f;
-                break;
-            default: {
-                const float ridge = std::fabs(fract(p.z * 6) - 0.5f);
-                s.albedo = rgb(18, 13, 28) * (ridge < 0.04f ? 0.4f : 1.0f);
-                if (std::fabs(p.x) < 0.015f && p.y > 0) s.emission = rgb(255, 60, 190) * 1.2f;
-            }
+        case kCanopy:
+            s.albedo = rgb(20, 8, 26);
+            s.emission = rgb(255, 80, 200) * (0.06f + 0.12f * smoothstep(0.0f, 0.3f, p.z - 0.2f));
+            s.shininess = 140;
+            s.reflect = 1.2f;
+            break;
+        case kBlade: {
+            const Vec3 q{std::fabs(p.x), p.y, p.z};
+            const Vec3 w = rotateZ(0.22f) * (q - Vec3(0.1f, 0, 0));
+            const float edge = -sdf::polygon({w.x, w.z}, bladeOutline());
+            s.emission = rgb(255, 50, 190) * (1.6f * (1 - smoothstep(0.004f, 0.014f, edge)));
+            // Thin lines of light along the blade.
+            const float vein = std::fabs(fract(w.x * 7 - w.z * 2.5f) - 0.5f);
+            if (vein < 0.025f && edge > 0.05f) s.emission += rgb(180, 60, 255) * 0.35f;
+            s.albedo = rgb(22, 15, 34) * (0.9f + 0.2f * fbm(p * 12.0f, 3, 4));
+            break;
+        }
+        case kDrive:
+            s.albedo = Vec3(0);
+            s.emission = rgb(220, 140, 255) * 4.0f;
+            break;
+        default: {
+            const float ridge = std::fabs(fract(p.z * 6) - 0.5f);
+            s.albedo = rgb(18, 13, 28) * (ridge < 0.04f ? 0.4f : 1.0f);
+            if (std::fabs(p.x) < 0.015f && p.y > 0) s.emission = rgb(255, 60, 190) * 1.2f;
+        }
         }
         return s;
     }
@@ -115,7 +115,8 @@ ViewDrawing drawQwermShip() {
     camera.eye = {1.2f, 3.4f, 3.4f};
     camera.target = {0.05f, -0.05f, -0.1f};
     camera.fovDegrees = 44;
-    Lighting light = shipLighting(rgb(255, 235, 245) * 2.3f, rgb(150, 60, 200) * 0.15f, rgb(255, 90, 200) * 0.3f);
+    Lighting light =
+        shipLighting(rgb(255, 235, 245) * 2.3f, rgb(150, 60, 200) * 0.15f, rgb(255, 90, 200) * 0.3f);
     light.skyUp = rgb(120, 100, 150) * 0.35f;
     light.skyDown = rgb(30, 10, 40) * 0.2f;
     QwermShip ship;

@@ -42,9 +42,9 @@ public:
         sdf::join(h, sdf::torus(p - Vec3(0, -0.3f, 0), 0.32f, 0.035f), kLamp);
         // The prongs reach forward from the rim.
         const Vec3 q{std::fabs(p.x), p.y, p.z};
-        const float prong = sdf::smoothUnion(sdf::capsule(q, {0.42f, 0, 0.95f}, {0.3f, 0.01f, 1.8f}, 0.065f),
-                                             sdf::roundBox(q - Vec3(0.44f, 0, 1.05f), {0.13f, 0.055f, 0.25f}, 0.03f),
-                                             0.08f);
+        const float prong =
+            sdf::smoothUnion(sdf::capsule(q, {0.42f, 0, 0.95f}, {0.3f, 0.01f, 1.8f}, 0.065f),
+                             sdf::roundBox(q - Vec3(0.44f, 0, 1.05f), {0.13f, 0.055f, 0.25f}, 0.03f), 0.08f);
         sdf::join(h, prong, kProng);
         sdf::join(h, sdf::sphere(q - Vec3(0.3f, 0.01f, 1.82f), 0.05f), kLamp);
         return h;
@@ -57,50 +57,51 @@ public:
         s.reflect = 0.5f;
         const float wear = 0.85f + 0.25f * fbm(p * 9.0f, 4, 5);
         switch (material) {
-            case kDisc: {
-                const float r = sdf::length2(p.x, p.z), a = std::atan2(p.z, p.x) / (2 * kPi) + 0.5f;
-                const int ringIndex = static_cast<int>(r * 5);
-                const float ring = fract(r * 5), sector = fract(a * 32 + (ringIndex & 1) * 0.5f);
-                const float seam = std::max(1 - smoothstep(0.0f, 0.05f, std::min(ring, 1 - ring)),
-                                            1 - smoothstep(0.0f, 0.03f, std::min(sector, 1 - sector)));
-                const float plate = hash01(ringIndex, static_cast<int>(a * 32 + (ringIndex & 1) * 0.5f), 1);
-                s.albedo = rgb(176, 124, 62) * wear * (0.85f + 0.3f * plate) * (1 - 0.35f * seam);
-                s.specular = 0.8f;
-                s.shininess = 30;
-                if (r > 1.3f) {
-                    // The rim lamps: a band of teal windows round the edge.
-                    const float lamp = fract(a * 64);
-                    if (lamp > 0.3f && lamp < 0.7f && std::fabs(p.y) < 0.035f) s.emission = rgb(90, 255, 225) * 1.6f;
-                }
-                // Small lit ports on the upper deck.
-                if (p.y > 0 && r > 0.85f && r < 1.0f) {
-                    const float port = fract(a * 48);
-                    if (port > 0.4f && port < 0.6f && hash01(static_cast<int>(a * 48), 3) > 0.4f)
-                        s.emission = rgb(255, 210, 140) * 1.2f;
-                }
-                break;
+        case kDisc: {
+            const float r = sdf::length2(p.x, p.z), a = std::atan2(p.z, p.x) / (2 * kPi) + 0.5f;
+            const int ringIndex = static_cast<int>(r * 5);
+            const float ring = fract(r * 5), sector = fract(a * 32 + (ringIndex & 1) * 0.5f);
+            const float seam = std::max(1 - smoothstep(0.0f, 0.05f, std::min(ring, 1 - ring)),
+                                        1 - smoothstep(0.0f, 0.03f, std::min(sector, 1 - sector)));
+            const float plate = hash01(ringIndex, static_cast<int>(a * 32 + (ringIndex & 1) * 0.5f), 1);
+            s.albedo = rgb(176, 124, 62) * wear * (0.85f + 0.3f * plate) * (1 - 0.35f * seam);
+            s.specular = 0.8f;
+            s.shininess = 30;
+            if (r > 1.3f) {
+                // The rim lamps: a band of teal windows round the edge.
+                const float lamp = fract(a * 64);
+                if (lamp > 0.3f && lamp < 0.7f && std::fabs(p.y) < 0.035f)
+                    s.emission = rgb(90, 255, 225) * 1.6f;
             }
-            case kUnderside:
-                s.albedo = rgb(80, 62, 44) * wear;
-                s.specular = 0.4f;
-                break;
-            case kDome:
-                s.albedo = rgb(10, 40, 50);
-                s.specular = 1.6f;
-                s.shininess = 120;
-                s.metal = false;
-                s.reflect = 1.0f;
-                s.emission = rgb(30, 160, 150) * (0.35f * smoothstep(0.3f, 0.05f, p.y));
-                break;
-            case kLamp:
-                s.albedo = Vec3(0);
-                s.emission = rgb(255, 190, 100) * 2.2f;
-                break;
-            default: {
-                const Plating pl = plating(p, turn_ * n, 0.14f);
-                s.albedo = rgb(150, 104, 56) * wear * (0.9f + 0.15f * pl.variety) * (1 - 0.4f * pl.seam);
-                s.specular = 0.7f;
+            // Small lit ports on the upper deck.
+            if (p.y > 0 && r > 0.85f && r < 1.0f) {
+                const float port = fract(a * 48);
+                if (port > 0.4f && port < 0.6f && hash01(static_cast<int>(a * 48), 3) > 0.4f)
+                    s.emission = rgb(255, 210, 140) * 1.2f;
             }
+            break;
+        }
+        case kUnderside:
+            s.albedo = rgb(80, 62, 44) * wear;
+            s.specular = 0.4f;
+            break;
+        case kDome:
+            s.albedo = rgb(10, 40, 50);
+            s.specular = 1.6f;
+            s.shininess = 120;
+            s.metal = false;
+            s.reflect = 1.0f;
+            s.emission = rgb(30, 160, 150) * (0.35f * smoothstep(0.3f, 0.05f, p.y));
+            break;
+        case kLamp:
+            s.albedo = Vec3(0);
+            s.emission = rgb(255, 190, 100) * 2.2f;
+            break;
+        default: {
+            const Plating pl = plating(p, turn_ * n, 0.14f);
+            s.albedo = rgb(150, 104, 56) * wear * (0.9f + 0.15f * pl.variety) * (1 - 0.4f * pl.seam);
+            s.specular = 0.7f;
+        }
         }
         return s;
     }
@@ -125,7 +126,8 @@ ViewDrawing drawTuriclianShip() {
     camera.eye = {0.4f, 1.9f, 5.4f};
     camera.target = {0, 0.05f, 0.15f};
     camera.fovDegrees = 36;
-    Lighting light = shipLighting(rgb(255, 238, 210) * 2.4f, rgb(70, 110, 200) * 0.4f, rgb(80, 150, 255) * 0.3f);
+    Lighting light =
+        shipLighting(rgb(255, 238, 210) * 2.4f, rgb(70, 110, 200) * 0.4f, rgb(80, 150, 255) * 0.3f);
     return drawShipPicture(TuriclianShip(), camera, light, backdrop);
 }
 

@@ -15,8 +15,8 @@ enum { kCrystal = 1, kCore, kCage };
 constexpr int kCrystals = 15;
 
 struct Prism {
-    Mat3 toLocal;   // the prism's axis becomes z
-    float length;   // from the core to the tip
+    Mat3 toLocal;  // the prism's axis becomes z
+    float length;  // from the core to the tip
     float radius;
     float hue;
 };
@@ -80,31 +80,31 @@ public:
         const Vec3 p = turn_ * world;
         Surface s;
         switch (material) {
-            case kCrystal: {
-                const Prism& c = prism_[nearestPrism(p)];
-                const float along = (c.toLocal * p).x / c.length;
-                const Vec3 tint = mix(rgb(80, 200, 255), rgb(170, 120, 255), c.hue);
-                // Glass lit from within: brightest near the core, and where it is seen
-                // edge-on (the light runs along the crystal to its faces).
-                s.albedo = tint * 0.15f;
-                s.emission = tint * (0.12f + 0.7f * (1 - along) * (1 - along)) +
-                             rgb(220, 250, 255) * 0.4f * smoothstep(0.85f, 1.0f, along);
-                s.specular = 2.0f;
-                s.shininess = 160;
-                s.reflect = 1.0f;
-                // Faint growth lines across the faces.
-                if (std::fabs(fract(along * 9 + c.hue) - 0.5f) < 0.04f) s.emission *= 1.5f;
-                break;
-            }
-            case kCore:
-                s.albedo = Vec3(0.1f);
-                s.emission = rgb(230, 250, 255) * 3.2f;
-                break;
-            default:
-                s.albedo = rgb(200, 210, 230);
-                s.metal = true;
-                s.specular = 1.0f;
-                s.reflect = 0.6f;
+        case kCrystal: {
+            const Prism& c = prism_[nearestPrism(p)];
+            const float along = (c.toLocal * p).x / c.length;
+            const Vec3 tint = mix(rgb(80, 200, 255), rgb(170, 120, 255), c.hue);
+            // Glass lit from within: brightest near the core, and where it is seen
+            // edge-on (the light runs along the crystal to its faces).
+            s.albedo = tint * 0.15f;
+            s.emission = tint * (0.12f + 0.7f * (1 - along) * (1 - along)) +
+                         rgb(220, 250, 255) * 0.4f * smoothstep(0.85f, 1.0f, along);
+            s.specular = 2.0f;
+            s.shininess = 160;
+            s.reflect = 1.0f;
+            // Faint growth lines across the faces.
+            if (std::fabs(fract(along * 9 + c.hue) - 0.5f) < 0.04f) s.emission *= 1.5f;
+            break;
+        }
+        case kCore:
+            s.albedo = Vec3(0.1f);
+            s.emission = rgb(230, 250, 255) * 3.2f;
+            break;
+        default:
+            s.albedo = rgb(200, 210, 230);
+            s.metal = true;
+            s.specular = 1.0f;
+            s.reflect = 0.6f;
         }
         return s;
     }
@@ -131,12 +131,14 @@ ViewDrawing drawZoplaShip() {
     camera.eye = {0.4f, 1.1f, 3.7f};
     camera.target = {0, 0, 0};
     camera.fovDegrees = 44;
-    Lighting light = shipLighting(rgb(230, 240, 255) * 1.6f, rgb(140, 90, 255) * 0.4f, rgb(140, 200, 255) * 0.5f);
+    Lighting light =
+        shipLighting(rgb(230, 240, 255) * 1.6f, rgb(140, 90, 255) * 0.4f, rgb(140, 200, 255) * 0.5f);
     light.skyUp = rgb(120, 140, 220) * 0.5f;
     light.skyDown = rgb(60, 30, 90) * 0.3f;
-    return drawShipPicture(ZoplaShip(), camera, light, backdrop, 1.0f, [&](Canvas& canvas, const Camera& framed) {
-        addSceneGlow(canvas, framed, Vec3(0), 0.5f, rgb(150, 200, 255) * 0.35f, 1.3f);
-    });
+    return drawShipPicture(ZoplaShip(), camera, light, backdrop, 1.0f,
+                           [&](Canvas& canvas, const Camera& framed) {
+                               addSceneGlow(canvas, framed, Vec3(0), 0.5f, rgb(150, 200, 255) * 0.35f, 1.3f);
+                           });
 }
 
 }  // namespace art

@@ -25,13 +25,15 @@ public:
         Hit h;
         const Vec3 q{std::fabs(p.x), p.y, p.z};
         // The hull: its side outline and its plan, cut against each other.
-        static const std::vector<V2> side = {{1.6f, -0.02f}, {0.9f, 0.2f},   {0.1f, 0.34f},  {-1.2f, 0.4f},
-                                             {-1.7f, 0.36f}, {-1.75f, -0.3f}, {-1.2f, -0.38f}, {0.5f, -0.32f},
-                                             {1.25f, -0.14f}};
-        static const std::vector<V2> plan = {{0, 1.65f},     {0.3f, 1.0f},    {0.62f, 0.1f}, {0.76f, -0.8f},
-                                             {0.72f, -1.75f}, {-0.72f, -1.75f}, {-0.76f, -0.8f}, {-0.62f, 0.1f},
-                                             {-0.3f, 1.0f}};
-        const float hull = std::max(sdf::extrude({p.z, p.y, p.x}, side, 0.8f), sdf::extrude({p.x, p.z, p.y}, plan, 0.5f)) - 0.015f;
+        static const std::vector<V2> side = {{1.6f, -0.02f},  {0.9f, 0.2f},   {0.1f, 0.34f},
+                                             {-1.2f, 0.4f},   {-1.7f, 0.36f}, {-1.75f, -0.3f},
+                                             {-1.2f, -0.38f}, {0.5f, -0.32f}, {1.25f, -0.14f}};
+        static const std::vector<V2> plan = {{0, 1.65f},      {0.3f, 1.0f},    {0.62f, 0.1f},
+                                             {0.76f, -0.8f},  {0.72f, -1.75f}, {-0.72f, -1.75f},
+                                             {-0.76f, -0.8f}, {-0.62f, 0.1f},  {-0.3f, 1.0f}};
+        const float hull =
+            std::max(sdf::extrude({p.z, p.y, p.x}, side, 0.8f), sdf::extrude({p.x, p.z, p.y}, plan, 0.5f)) -
+            0.015f;
         // A keel ridge and a trench along the deck.
         float body = std::max(hull, -sdf::box(p - Vec3(0, 0.42f, -0.25f), {0.05f, 0.08f, 0.9f}));
         sdf::join(h, body, kArmour);
@@ -42,8 +44,10 @@ public:
         // A ram at the prow.
         sdf::join(h, sdf::capsule(p, {0, -0.08f, 1.3f}, {0, -0.06f, 1.74f}, 0.03f), kBarrel);
         // The bridge tower astern, in two tiers, with a mast.
-        static const std::vector<V2> towerSide = {{-0.55f, 0.38f}, {-0.75f, 0.72f}, {-1.2f, 0.76f}, {-1.42f, 0.38f}};
-        static const std::vector<V2> bridgeSide = {{-0.9f, 0.7f}, {-0.98f, 0.88f}, {-1.2f, 0.9f}, {-1.26f, 0.7f}};
+        static const std::vector<V2> towerSide = {
+            {-0.55f, 0.38f}, {-0.75f, 0.72f}, {-1.2f, 0.76f}, {-1.42f, 0.38f}};
+        static const std::vector<V2> bridgeSide = {
+            {-0.9f, 0.7f}, {-0.98f, 0.88f}, {-1.2f, 0.9f}, {-1.26f, 0.7f}};
         sdf::join(h, sdf::extrude({p.z, p.y, p.x}, towerSide, 0.3f) - 0.02f, kTower);
         sdf::join(h, sdf::extrude({p.z, p.y, p.x}, bridgeSide, 0.2f) - 0.015f, kTower);
         sdf::join(h, sdf::capsule(p, {0, 0.8f, -1.15f}, {0, 1.15f, -1.2f}, 0.018f), kBarrel);
@@ -75,37 +79,31 @@ public:
         const float grime = 0.75f + 0.35f * fbm(p * 7.0f, 5, 9);
         const Plating pl = plating(p, ln, 0.28f, 0.035f);
         switch (material) {
-            case kArmour:
-            case kSlab: {
-                Vec3 base = material == kSlab ? rgb(96, 108, 104) : rgb(74, 84, 82);
-                // A band of rust red along the flanks and the prow.
-                if (material == kArmour && std::fabs(p.y + 0.1f) < 0.05f) base = rgb(130, 36, 28);
-                s.albedo = base * grime * (0.9f + 0.14f * pl.variety) * (1 - 0.45f * pl.seam);
-                // Rows of dim ports along the hull.
-                if (material == kArmour && std::fabs(ln.x) > 0.6f && windows(p, ln, 0.09f, 0.5f, 12) > 0.5f &&
-                    std::fabs(p.y - 0.16f) < 0.1f)
-                    s.emission = rgb(255, 150, 70) * 0.9f;
-                break;
-            }
-            case kTower:
-                s.albedo = rgb(98, 100, 94) * grime * (1 - 0.4f * pl.seam);
-                // One row of bridge windows under the brow.
-                if (p.y > 0.78f && p.y < 0.84f && ln.z > 0.3f && windows(p, ln, 0.04f, 0.9f, 5) > 0.3f)
-                    s.emission = rgb(255, 200, 120) * 1.5f;
-                break;
-            case kTurret:
-                s.albedo = rgb(70, 72, 70) * grime;
-                break;
-            case kBarrel:
-                s.albedo = rgb(45, 45, 48);
-                s.specular = 0.8f;
-                break;
-            case kNozzle:
-                s.albedo = rgb(60, 52, 48) * grime;
-                break;
-            default:
-                s.albedo = Vec3(0);
-                s.emission = rgb(255, 90, 40) * 3.0f;
+        case kArmour:
+        case kSlab: {
+            Vec3 base = material == kSlab ? rgb(96, 108, 104) : rgb(74, 84, 82);
+            // A band of rust red along the flanks and the prow.
+            if (material == kArmour && std::fabs(p.y + 0.1f) < 0.05f) base = rgb(130, 36, 28);
+            s.albedo = base * grime * (0.9f + 0.14f * pl.variety) * (1 - 0.45f * pl.seam);
+            // Rows of dim ports along the hull.
+            if (material == kArmour && std::fabs(ln.x) > 0.6f && windows(p, ln, 0.09f, 0.5f, 12) > 0.5f &&
+                std::fabs(p.y - 0.16f) < 0.1f)
+                s.emission = rgb(255, 150, 70) * 0.9f;
+            break;
+        }
+        case kTower:
+            s.albedo = rgb(98, 100, 94) * grime * (1 - 0.4f * pl.seam);
+            // One row of bridge windows under the brow.
+            if (p.y > 0.78f && p.y < 0.84f && ln.z > 0.3f && windows(p, ln, 0.04f, 0.9f, 5) > 0.3f)
+                s.emission = rgb(255, 200, 120) * 1.5f;
+            break;
+        case kTurret: s.albedo = rgb(70, 72, 70) * grime; break;
+        case kBarrel:
+            s.albedo = rgb(45, 45, 48);
+            s.specular = 0.8f;
+            break;
+        case kNozzle: s.albedo = rgb(60, 52, 48) * grime; break;
+        default: s.albedo = Vec3(0); s.emission = rgb(255, 90, 40) * 3.0f;
         }
         return s;
     }
@@ -131,7 +129,8 @@ ViewDrawing drawZorbainShip() {
     camera.eye = {-2.6f, 1.5f, 2.9f};
     camera.target = {0.05f, 0.0f, -0.2f};
     camera.fovDegrees = 46;  // room beyond the bow gun
-    Lighting light = shipLighting(rgb(225, 235, 255) * 2.4f, rgb(200, 110, 60) * 0.35f, rgb(255, 140, 80) * 0.3f);
+    Lighting light =
+        shipLighting(rgb(225, 235, 255) * 2.4f, rgb(200, 110, 60) * 0.35f, rgb(255, 140, 80) * 0.3f);
     light.key.towards = {-0.45f, 0.85f, 0.5f};
     light.fill.towards = {0.8f, -0.2f, 0.3f};
     return drawShipPicture(ZorbainShip(), camera, light, backdrop);

@@ -14,12 +14,14 @@ Lighting shipLighting(Vec3 keyColour, Vec3 fillColour, Vec3 rimColour) {
 }
 
 ViewDrawing drawShipPicture(const Model& model, const Camera& camera, const Lighting& lighting,
-                        const Backdrop& backdrop, float exposure, const std::function<void(Canvas&, const Camera&)>& decorate) {
+                            const Backdrop& backdrop, float exposure,
+                            const std::function<void(Canvas&, const Camera&)>& decorate) {
     // Each ship's camera is set to frame it in a picture kCameraWidth wide; the field of view
     // is vertical, so it is widened to keep the whole ship, wings and nose, inside the window.
     constexpr float kCameraWidth = 352;
     Camera framed = camera;
-    framed.fovDegrees = 2 * std::atan(std::tan(camera.fovDegrees * kPi / 360) * kCameraWidth / kViewWidth) * 180 / kPi;
+    framed.fovDegrees =
+        2 * std::atan(std::tan(camera.fovDegrees * kPi / 360) * kCameraWidth / kViewWidth) * 180 / kPi;
     Canvas canvas = drawBackdrop(backdrop);
     Box hull;
     renderModel(canvas, model, framed, lighting, 3, &hull);
@@ -39,13 +41,13 @@ void addSceneGlow(Canvas& canvas, const Camera& camera, Vec3 point, float radius
 
 ViewDrawing makeShip(int race) {
     switch (race) {
-        case 1: return drawTuriclianShip();
-        case 2: return drawZorbainShip();
-        case 3: return drawQwermShip();
-        case 4: return drawXilmHagaShip();
-        case 5: return drawZoplaShip();
-        case 6: return drawMimmimiamShip();
-        default: return drawKzayalianShip();
+    case 1: return drawTuriclianShip();
+    case 2: return drawZorbainShip();
+    case 3: return drawQwermShip();
+    case 4: return drawXilmHagaShip();
+    case 5: return drawZoplaShip();
+    case 6: return drawMimmimiamShip();
+    default: return drawKzayalianShip();
     }
 }
 

@@ -7,8 +7,8 @@
 namespace art {
 
 Vec3 starColour(float t) {
-    const Vec3 stops[] = {rgb(255, 150, 110), rgb(255, 205, 150), rgb(255, 240, 220),
-                          rgb(235, 240, 255), rgb(170, 195, 255)};
+    const Vec3 stops[] = {rgb(255, 150, 110), rgb(255, 205, 150), rgb(255, 240, 220), rgb(235, 240, 255),
+                          rgb(170, 195, 255)};
     const float s = clamp01(t) * 4;
     const int i = std::min(3, static_cast<int>(s));
     return mix(stops[i], stops[i + 1], s - i);
@@ -44,7 +44,8 @@ void drawNebula(Canvas& canvas, const NebulaStyle& s) {
         for (int x = 0; x < canvas.width; ++x) {
             const Vec3 p{x * s.scale, y * s.scale, s.seed * 0.37f};
             // Warp the domain by noise, so the gas folds into wisps.
-            const Vec3 warp{fbm(p + Vec3(1.7f, 9.2f, 0), 4, s.seed), fbm(p + Vec3(8.3f, 2.8f, 0), 4, s.seed + 7), 0};
+            const Vec3 warp{fbm(p + Vec3(1.7f, 9.2f, 0), 4, s.seed),
+                            fbm(p + Vec3(8.3f, 2.8f, 0), 4, s.seed + 7), 0};
             const Vec3 q = p + warp * 1.6f;
             const float body = fbm(q, 6, s.seed + 13);
             const float nx = (x / static_cast<float>(canvas.width) - s.cx) / s.rx;

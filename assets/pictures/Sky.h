@@ -17,7 +17,7 @@ void drawStar(Canvas& canvas, float x, float y, float brightness, Vec3 colour);
 
 struct NebulaStyle {
     uint32_t seed = 1;
-    float scale = 1.0f / 180;   // noise frequency per pixel
+    float scale = 1.0f / 180;  // noise frequency per pixel
     Vec3 inner = rgb(255, 90, 140);
     Vec3 outer = rgb(60, 80, 255);
     float strength = 0.25f;

@@ -25,7 +25,8 @@ ViewDrawing makeSpaceView() {
     parallelRows(canvas.height, [&](int y) {
         for (int x = 0; x < canvas.width; ++x) {
             const float across = (x * 0.42f - y * 0.91f + 40) / 70.0f;
-            const float band = std::exp(-across * across) * (0.6f + 0.4f * fbm(Vec3(x / 60.0f, y / 60.0f, 3), 5, 21));
+            const float band =
+                std::exp(-across * across) * (0.6f + 0.4f * fbm(Vec3(x / 60.0f, y / 60.0f, 3), 5, 21));
             canvas.at(x, y) += rgb(120, 120, 150) * (0.05f * band);
         }
     });
@@ -36,7 +37,8 @@ ViewDrawing makeSpaceView() {
             const float u = dx * 0.94f + dy * 0.34f, v = (-dx * 0.34f + dy * 0.94f) * 2.6f;
             const float r = std::sqrt(u * u + v * v) / 16, a = std::atan2(v, u);
             const float arms = 0.55f + 0.45f * std::cos(2 * (a - std::log(r + 0.05f) * 2.5f));
-            canvas.at(x, y) += rgb(200, 190, 255) * (0.25f * std::exp(-r * 2.2f) * arms) + rgb(255, 230, 190) * (0.5f * std::exp(-r * r * 30));
+            canvas.at(x, y) += rgb(200, 190, 255) * (0.25f * std::exp(-r * 2.2f) * arms) +
+                               rgb(255, 230, 190) * (0.5f * std::exp(-r * r * 30));
         }
     });
     Random random(1201);

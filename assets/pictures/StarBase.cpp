@@ -29,10 +29,10 @@ public:
         const Vec3 p = turn_ * world;
         Hit h;
         static const std::vector<V2> spire = {
-            {0, -1.75f},     {0.04f, -1.3f},  {0.13f, -1.0f},  {0.3f, -0.78f}, {0.33f, -0.6f},  {0.2f, -0.48f},
-            {0.19f, -0.22f}, {0.72f, -0.15f}, {1.12f, -0.07f}, {1.18f, 0.0f},  {1.12f, 0.07f},  {0.72f, 0.15f},
-            {0.26f, 0.2f},   {0.24f, 0.5f},   {0.42f, 0.58f},  {0.44f, 0.66f}, {0.3f, 0.74f},   {0.12f, 0.8f},
-            {0.045f, 1.2f},  {0, 1.6f}};
+            {0, -1.75f},    {0.04f, -1.3f},  {0.13f, -1.0f},  {0.3f, -0.78f},  {0.33f, -0.6f},
+            {0.2f, -0.48f}, {0.19f, -0.22f}, {0.72f, -0.15f}, {1.12f, -0.07f}, {1.18f, 0.0f},
+            {1.12f, 0.07f}, {0.72f, 0.15f},  {0.26f, 0.2f},   {0.24f, 0.5f},   {0.42f, 0.58f},
+            {0.44f, 0.66f}, {0.3f, 0.74f},   {0.12f, 0.8f},   {0.045f, 1.2f},  {0, 1.6f}};
         float body = sdf::lathe(p, spire);
         // Grooves between the decks of the disc.
         body = std::max(body, -sdf::torus(p - Vec3(0, 0.1f, 0), 0.85f, 0.018f));
@@ -55,7 +55,8 @@ public:
         sdf::join(h, sdf::box(w, {0.5f, 0.012f, 0.3f}), kPanel);
         // The dish on the spire's shoulder.
         const Vec3 d = rotateZ(0.6f) * (p - Vec3(0.32f, 0.82f, 0));
-        const float bowl = std::max(sdf::sphere(d - Vec3(0, 0.3f, 0), 0.3f) , -sdf::sphere(d - Vec3(0, 0.34f, 0), 0.3f));
+        const float bowl =
+            std::max(sdf::sphere(d - Vec3(0, 0.3f, 0), 0.3f), -sdf::sphere(d - Vec3(0, 0.34f, 0), 0.3f));
         sdf::join(h, std::max(bowl, d.y - 0.12f), kDish);
         sdf::join(h, sdf::sphere(p - Vec3(0, 1.62f, 0), 0.03f), kBeacon);
         sdf::join(h, sdf::sphere(p - Vec3(0, -1.77f, 0), 0.03f), kBeacon);
@@ -72,50 +73,44 @@ public:
         s.reflect = 0.3f;
         const float grime = 0.88f + 0.18f * fbm(p * 8.0f, 4, 88);
         switch (material) {
-            case kHull:
-            case kDeck: {
-                const float r = sdf::length2(p.x, p.z), a = std::atan2(p.z, p.x) / (2 * kPi) + 0.5f;
-                const float rows = std::fabs(fract(p.y * 14) - 0.5f), cols = std::fabs(fract(a * 64) - 0.5f);
-                const Plating pl = plating(p, ln, 0.2f, 0.04f);
-                s.albedo = rgb(200, 205, 212) * grime * (0.92f + 0.1f * pl.variety) * (1 - 0.3f * pl.seam);
-                // Bands of lit windows round the disc's rim and the decks of the spire.
-                const bool rim = r > 1.0f && std::fabs(p.y) < 0.06f;
-                const bool spireDeck = r < 0.5f && std::fabs(ln.y) < 0.5f && (p.y > 0.2f || p.y < -0.3f);
-                if ((rim || spireDeck || material == kDeck) && rows < 0.18f && cols < 0.3f &&
-                    hash01(static_cast<int>(a * 64), static_cast<int>(p.y * 14 + 50), 7) > 0.25f)
-                    s.emission = rgb(255, 230, 180) * 1.4f;
-                // A blue band of light round the disc's upper face.
-                if (ln.y > 0.5f && std::fabs(r - 0.62f) < 0.018f) s.emission = rgb(90, 170, 255) * 2.0f;
-                break;
-            }
-            case kArm:
-                s.albedo = rgb(150, 155, 165) * grime;
-                break;
-            case kPort: {
-                s.albedo = rgb(180, 185, 195) * grime;
-                const float stripe = std::fabs(fract(p.y * 20) - 0.5f);
-                if (std::fabs(ln.y) < 0.4f && stripe < 0.2f) s.emission = rgb(120, 190, 255) * 1.2f;
-                break;
-            }
-            case kPanel: {
-                const float u = fract(p.x * 10), v = fract(p.z * 10);
-                const bool line = u < 0.08f || v < 0.08f;
-                s.albedo = line ? rgb(180, 180, 190) : rgb(20, 40, 110);
-                s.specular = 1.2f;
-                s.shininess = 80;
-                s.reflect = 0.8f;
-                break;
-            }
-            case kDish:
-                s.albedo = rgb(220, 220, 225);
-                break;
-            case kLamp:
-                s.albedo = Vec3(0);
-                s.emission = rgb(255, 240, 200) * 3.0f;
-                break;
-            default:
-                s.albedo = Vec3(0);
-                s.emission = rgb(255, 60, 50) * 3.0f;
+        case kHull:
+        case kDeck: {
+            const float r = sdf::length2(p.x, p.z), a = std::atan2(p.z, p.x) / (2 * kPi) + 0.5f;
+            const float rows = std::fabs(fract(p.y * 14) - 0.5f), cols = std::fabs(fract(a * 64) - 0.5f);
+            const Plating pl = plating(p, ln, 0.2f, 0.04f);
+            s.albedo = rgb(200, 205, 212) * grime * (0.92f + 0.1f * pl.variety) * (1 - 0.3f * pl.seam);
+            // Bands of lit windows round the disc's rim and the decks of the spire.
+            const bool rim = r > 1.0f && std::fabs(p.y) < 0.06f;
+            const bool spireDeck = r < 0.5f && std::fabs(ln.y) < 0.5f && (p.y > 0.2f || p.y < -0.3f);
+            if ((rim || spireDeck || material == kDeck) && rows < 0.18f && cols < 0.3f &&
+                hash01(static_cast<int>(a * 64), static_cast<int>(p.y * 14 + 50), 7) > 0.25f)
+                s.emission = rgb(255, 230, 180) * 1.4f;
+            // A blue band of light round the disc's upper face.
+            if (ln.y > 0.5f && std::fabs(r - 0.62f) < 0.018f) s.emission = rgb(90, 170, 255) * 2.0f;
+            break;
+        }
+        case kArm: s.albedo = rgb(150, 155, 165) * grime; break;
+        case kPort: {
+            s.albedo = rgb(180, 185, 195) * grime;
+            const float stripe = std::fabs(fract(p.y * 20) - 0.5f);
+            if (std::fabs(ln.y) < 0.4f && stripe < 0.2f) s.emission = rgb(120, 190, 255) * 1.2f;
+            break;
+        }
+        case kPanel: {
+            const float u = fract(p.x * 10), v = fract(p.z * 10);
+            const bool line = u < 0.08f || v < 0.08f;
+            s.albedo = line ? rgb(180, 180, 190) : rgb(20, 40, 110);
+            s.specular = 1.2f;
+            s.shininess = 80;
+            s.reflect = 0.8f;
+            break;
+        }
+        case kDish: s.albedo = rgb(220, 220, 225); break;
+        case kLamp:
+            s.albedo = Vec3(0);
+            s.emission = rgb(255, 240, 200) * 3.0f;
+            break;
+        default: s.albedo = Vec3(0); s.emission = rgb(255, 60, 50) * 3.0f;
         }
         return s;
     }
@@ -131,7 +126,8 @@ Ground homeWorld(Vec3 p) {
     g.gloss = land > 0 ? 0 : 0.6f;
     // Cities on the dark side, strung along the coasts.
     const float coast = smoothstep(0.12f, 0.0f, std::fabs(land - 0.03f));
-    const float city = smoothstep(0.55f, 0.8f, fbm(p * 14.0f, 4, 502) + coast * 0.4f) * (land > 0 ? 1.0f : 0.0f);
+    const float city =
+        smoothstep(0.55f, 0.8f, fbm(p * 14.0f, 4, 502) + coast * 0.4f) * (land > 0 ? 1.0f : 0.0f);
     g.night = rgb(255, 190, 110) * (city * 0.35f);
     g.cloud = 0.6f * smoothstep(0.2f, 0.7f, fbm(p * 3.5f, 5, 503));
     return g;

@@ -29,18 +29,29 @@ struct Stroke {
 const std::vector<std::vector<Stroke>>& letterTable() {
     static const std::vector<std::vector<Stroke>> letters = {
         // S
-        {{{0.92f, 0.08f}, {0.08f, 0.08f}}, {{0.08f, 0.08f}, {0.08f, 0.5f}}, {{0.08f, 0.5f}, {0.92f, 0.5f}},
-         {{0.92f, 0.5f}, {0.92f, 0.92f}}, {{0.92f, 0.92f}, {0.08f, 0.92f}}},
+        {{{0.92f, 0.08f}, {0.08f, 0.08f}},
+         {{0.08f, 0.08f}, {0.08f, 0.5f}},
+         {{0.08f, 0.5f}, {0.92f, 0.5f}},
+         {{0.92f, 0.5f}, {0.92f, 0.92f}},
+         {{0.92f, 0.92f}, {0.08f, 0.92f}}},
         // P
-        {{{0.08f, 0.92f}, {0.08f, 0.08f}}, {{0.08f, 0.08f}, {0.92f, 0.08f}}, {{0.92f, 0.08f}, {0.92f, 0.52f}},
+        {{{0.08f, 0.92f}, {0.08f, 0.08f}},
+         {{0.08f, 0.08f}, {0.92f, 0.08f}},
+         {{0.92f, 0.08f}, {0.92f, 0.52f}},
          {{0.92f, 0.52f}, {0.08f, 0.52f}}},
         // A
-        {{{0.08f, 0.92f}, {0.08f, 0.08f}}, {{0.08f, 0.08f}, {0.92f, 0.08f}}, {{0.92f, 0.08f}, {0.92f, 0.92f}},
+        {{{0.08f, 0.92f}, {0.08f, 0.08f}},
+         {{0.08f, 0.08f}, {0.92f, 0.08f}},
+         {{0.92f, 0.08f}, {0.92f, 0.92f}},
          {{0.08f, 0.52f}, {0.92f, 0.52f}}},
         // C
-        {{{0.92f, 0.08f}, {0.08f, 0.08f}}, {{0.08f, 0.08f}, {0.08f, 0.92f}}, {{0.08f, 0.92f}, {0.92f, 0.92f}}},
+        {{{0.92f, 0.08f}, {0.08f, 0.08f}},
+         {{0.08f, 0.08f}, {0.08f, 0.92f}},
+         {{0.08f, 0.92f}, {0.92f, 0.92f}}},
         // E
-        {{{0.92f, 0.08f}, {0.08f, 0.08f}}, {{0.08f, 0.08f}, {0.08f, 0.92f}}, {{0.08f, 0.92f}, {0.92f, 0.92f}},
+        {{{0.92f, 0.08f}, {0.08f, 0.08f}},
+         {{0.08f, 0.08f}, {0.08f, 0.92f}},
+         {{0.08f, 0.92f}, {0.92f, 0.92f}},
          {{0.08f, 0.5f}, {0.7f, 0.5f}}},
         // 4
         {{{0.08f, 0.08f}, {0.08f, 0.62f}}, {{0.08f, 0.62f}, {0.92f, 0.62f}}, {{0.72f, 0.3f}, {0.72f, 0.92f}}},
@@ -71,7 +82,8 @@ float logoDistance(float x, float y) {
         const float lx = (x - left - i * (kLetterWidth + kLetterGap)) / kLetterWidth - kSlant * (1 - ly);
         if (lx < -0.4f || lx > 1.4f) continue;
         for (const Stroke& s : letters[i]) {
-            const float d = segmentDistance(lx * kLetterWidth, ly * kLetterHeight, {s.a.x * kLetterWidth, s.a.y * kLetterHeight},
+            const float d = segmentDistance(lx * kLetterWidth, ly * kLetterHeight,
+                                            {s.a.x * kLetterWidth, s.a.y * kLetterHeight},
                                             {s.b.x * kLetterWidth, s.b.y * kLetterHeight});
             best = std::min(best, d - kStroke * kLetterWidth);
         }
@@ -85,12 +97,14 @@ Vec3 chrome(float t) {
         float at;
         Vec3 c;
     };
-    static const Stop stops[] = {{0.0f, rgb(40, 70, 160)}, {0.38f, rgb(190, 215, 255)}, {0.5f, rgb(255, 255, 255)},
-                                 {0.52f, rgb(30, 20, 50)},  {0.62f, rgb(200, 90, 40)},  {0.8f, rgb(255, 190, 90)},
+    static const Stop stops[] = {{0.0f, rgb(40, 70, 160)},   {0.38f, rgb(190, 215, 255)},
+                                 {0.5f, rgb(255, 255, 255)}, {0.52f, rgb(30, 20, 50)},
+                                 {0.62f, rgb(200, 90, 40)},  {0.8f, rgb(255, 190, 90)},
                                  {1.0f, rgb(255, 240, 200)}};
     t = clamp01(t);
     for (int i = 1; i < 7; ++i)
-        if (t <= stops[i].at) return mix(stops[i - 1].c, stops[i].c, (t - stops[i - 1].at) / (stops[i].at - stops[i - 1].at));
+        if (t <= stops[i].at)
+            return mix(stops[i - 1].c, stops[i].c, (t - stops[i - 1].at) / (stops[i].at - stops[i - 1].at));
     return stops[6].c;
 }
 
@@ -152,7 +166,8 @@ void drawWorld(Canvas& canvas) {
             } else {
                 // The air over the horizon: warm near the sun, blue beyond.
                 const float air = std::exp(-height / 9) * (0.25f + 0.75f * std::exp(-fromSun * 2.2f));
-                pixel += mix(rgb(255, 130, 60), rgb(80, 130, 255), smoothstep(0.05f, 0.6f, fromSun)) * (air * 0.8f);
+                pixel += mix(rgb(255, 130, 60), rgb(80, 130, 255), smoothstep(0.05f, 0.6f, fromSun)) *
+                         (air * 0.8f);
             }
         }
     });
@@ -162,7 +177,9 @@ void drawWorld(Canvas& canvas) {
     for (int x = 0; x < kScreenWidth; ++x)
         for (int y = int(kSunY) - 3; y <= int(kSunY) + 3; ++y) {
             const float across = (y + 0.5f - kSunY) / 1.3f, along = (x + 0.5f - kSunX) / 170.0f;
-            canvas.add(x, y, rgb(255, 200, 150) * (0.6f * std::exp(-across * across) * std::exp(-std::fabs(along) * 1.5f)));
+            canvas.add(x, y,
+                       rgb(255, 200, 150) *
+                           (0.6f * std::exp(-across * across) * std::exp(-std::fabs(along) * 1.5f)));
         }
 }
 

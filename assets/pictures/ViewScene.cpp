@@ -22,7 +22,8 @@ Canvas drawBackdrop(const Backdrop& b) {
             const Vec3 colour = starColour(random.real());
             for (int k = 0; k < 24; ++k) {
                 const float t = k / 23.0f;
-                drawStar(canvas, x - b.streakX * t * reach, y - b.streakY * t * reach, bright * (1 - t) * 0.35f, colour);
+                drawStar(canvas, x - b.streakX * t * reach, y - b.streakY * t * reach,
+                         bright * (1 - t) * 0.35f, colour);
             }
         }
     }

@@ -30,7 +30,8 @@ struct Box {
             *this = {x, y, x, y};
             return;
         }
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x),
+        bottom = std::max(bottom, y);
     }
     void include(const Box& b) {
         if (b.empty()) return;

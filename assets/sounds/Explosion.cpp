@@ -133,8 +133,7 @@ void addDebris(Layers& l, Random& rng, double rate, double seconds) {
         size_t start = size_t(t * rate);
         size_t span = size_t(length * rate * 4);  // let it ring out
         for (size_t i = 0; i < span && start + i < l.crackle.size(); ++i) {
-            double burst =
-                i < length * rate ? rng.white() * std::exp(-double(i) / (length * rate / 3)) : 0;
+            double burst = i < length * rate ? rng.white() * std::exp(-double(i) / (length * rate / 3)) : 0;
             bp.run(burst);
             l.crackle[start + i] += amplitude * bp.band();
         }
@@ -170,10 +169,9 @@ std::vector<uint8_t> explosion(double sampleRate, double seconds, uint32_t seed)
     double peak = 0;
     for (size_t n = 0; n < count; ++n) {
         double t = n / sampleRate;
-        double fade =
-            t < seconds - 0.8 ? 1.0 : 0.5 + 0.5 * std::cos(kPi * (t - (seconds - 0.8)) / 0.8);
-        mix[n] = fade * (1.0 * l.crack[n] + 1.1 * l.blast[n] + 1.2 * l.rumble[n] +
-                         0.6 * l.thump[n] + 2.2 * l.crackle[n] + 2.0 * l.thuds[n]);
+        double fade = t < seconds - 0.8 ? 1.0 : 0.5 + 0.5 * std::cos(kPi * (t - (seconds - 0.8)) / 0.8);
+        mix[n] = fade * (1.0 * l.crack[n] + 1.1 * l.blast[n] + 1.2 * l.rumble[n] + 0.6 * l.thump[n] +
+                         2.2 * l.crackle[n] + 2.0 * l.thuds[n]);
         peak = std::max(peak, std::abs(mix[n]));
     }
     // A soft limiter keeps the roar loud in 8 bits without hard clipping.

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     // About 11 kHz, synthesised at exactly the rate the card's time constant gives. Seven
     // seconds make the file larger than one 64 KB DMA page.
     constexpr uint8_t kTimeConstant = sounds::timeConstantFor(11025);
-    std::vector<uint8_t> file = sounds::vocFile(
-        sounds::explosion(sounds::rateOf(kTimeConstant), 7.0, 0x5EC7E3u), kTimeConstant);
+    std::vector<uint8_t> file =
+        sounds::vocFile(sounds::explosion(sounds::rateOf(kTimeConstant), 7.0, 0x5EC7E3u), kTimeConstant);
     std::ofstream out(argv[1], std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     if (!out) {

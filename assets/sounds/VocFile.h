@@ -6,9 +6,7 @@
 namespace sounds {
 
 // Time constant for a sample rate: rate = 1,000,000 / (256 - TC).
-constexpr uint8_t timeConstantFor(uint32_t rate) {
-    return uint8_t(256 - (1'000'000 + rate / 2) / rate);
-}
+constexpr uint8_t timeConstantFor(uint32_t rate) { return uint8_t(256 - (1'000'000 + rate / 2) / rate); }
 // The rate the card really plays at for a time constant.
 constexpr double rateOf(uint8_t timeConstant) { return 1e6 / (256 - timeConstant); }
 

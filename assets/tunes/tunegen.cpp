@@ -49,9 +49,9 @@ struct FieldInfo {
     const char* name;
     int max;
 };
-constexpr FieldInfo kOperatorFields[13] = {
-    {"ksl", 3}, {"mult", 15}, {"fb", 7},  {"ar", 15}, {"sl", 15},  {"egt", 1}, {"dr", 15},
-    {"rr", 15}, {"tl", 63},   {"am", 1},  {"vib", 1}, {"ksr", 1},  {"con", 1}};
+constexpr FieldInfo kOperatorFields[13] = {{"ksl", 3}, {"mult", 15}, {"fb", 7},  {"ar", 15}, {"sl", 15},
+                                           {"egt", 1}, {"dr", 15},   {"rr", 15}, {"tl", 63}, {"am", 1},
+                                           {"vib", 1}, {"ksr", 1},   {"con", 1}};
 constexpr int kWaveMax = 3;
 
 struct Instrument {
@@ -168,7 +168,7 @@ private:
     int gate_ = 7;
     int velocity_ = 100;
     int transpose_ = 0;
-    int bend_ = kCentreBend;   // the bend the voice has now
+    int bend_ = kCentreBend;    // the bend the voice has now
     uint32_t lastNoteOff_ = 0;  // where the last note's key-off stands, for ties
     int lastNoteOffIndex_ = -1;
 };
@@ -197,8 +197,8 @@ struct Tune {
     }
     void loadInstrument(uint32_t tick, int voice, const std::string& name) {
         const Instrument& ins = instrument(name);
-        std::vector<uint8_t> b = {0xFF, 0x7F, uint8_t(6 + kRecordBytes), 0x00, 0x00, 0x3F,
-                                  0x00, 0x01, uint8_t(voice)};
+        std::vector<uint8_t> b = {0xFF, 0x7F,          uint8_t(6 + kRecordBytes), 0x00, 0x00, 0x3F, 0x00,
+                                  0x01, uint8_t(voice)};
         b.insert(b.end(), ins.bytes, ins.bytes + kRecordBytes);
         add(tick, kInstrument, std::move(b));
     }
@@ -270,8 +270,7 @@ void PartReader::note(int midi, uint32_t length, bool legato, bool hasStart, dou
     // A note starts from the centre unless it says otherwise; a bend left over from the last
     // note is put back first, at the note-on itself (the old note is already released).
     if (startBend != bend_) {
-        emit(time, kControl, {uint8_t(0xE0 | voice_), uint8_t(startBend & 0x7F),
-                              uint8_t(startBend >> 7)});
+        emit(time, kControl, {uint8_t(0xE0 | voice_), uint8_t(startBend & 0x7F), uint8_t(startBend >> 7)});
         bend_ = startBend;
     }
     emit(time, kNoteOn, {uint8_t(0x90 | voice_), uint8_t(midi), uint8_t(velocity_)});
@@ -312,7 +311,8 @@ void PartReader::note(int midi, uint32_t length, bool legato, bool hasStart, dou
 void PartReader::readFrom(const std::string& text, size_t& i, int depth) {
     static const int kPitchClass[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
     while (i < text.size()) {
-        if (time > kLongestTicks) throw SourceError("the music runs past " + std::to_string(kLongestTicks) + " ticks");
+        if (time > kLongestTicks)
+            throw SourceError("the music runs past " + std::to_string(kLongestTicks) + " ticks");
         char c = char(std::tolower(uint8_t(text[i])));
         if (std::isspace(uint8_t(c)) || c == '|') {
             ++i;
@@ -328,8 +328,10 @@ void PartReader::readFrom(const std::string& text, size_t& i, int depth) {
             while (i < text.size() && (text[i] == '_' || text[i] == '^' || text[i] == '~')) {
                 char m = text[i++];
                 if (m == '_') legato = true;
-                else if (m == '^') { start = readSigned(text, i); hasStart = true; }
-                else slides.push_back(readSigned(text, i));
+                else if (m == '^') {
+                    start = readSigned(text, i);
+                    hasStart = true;
+                } else slides.push_back(readSigned(text, i));
             }
             note(12 * (octave_ + 1) + pitch + transpose_, length, legato, hasStart, start, slides);
         } else if (c == 'n') {
@@ -390,7 +392,8 @@ void PartReader::readFrom(const std::string& text, size_t& i, int depth) {
             while (i < text.size() && (std::isalnum(uint8_t(text[i])) || text[i] == '_')) ++i;
             tune_.loadInstrument(time, voice_, text.substr(start, i - start));
         } else if (c == '[') {
-            if (depth >= kMostNesting) throw SourceError("repeats nested deeper than " + std::to_string(kMostNesting));
+            if (depth >= kMostNesting)
+                throw SourceError("repeats nested deeper than " + std::to_string(kMostNesting));
             ++i;
             size_t body = i;
             // Read the body once to find its end, then again for every further pass.
@@ -398,11 +401,13 @@ void PartReader::readFrom(const std::string& text, size_t& i, int depth) {
             if (i >= text.size() || text[i] != ']') throw SourceError("unmatched '['");
             ++i;
             int count = 2;
-            if (i < text.size() && std::isdigit(uint8_t(text[i]))) count = readNumber(text, i, "a repeat count");
+            if (i < text.size() && std::isdigit(uint8_t(text[i])))
+                count = readNumber(text, i, "a repeat count");
             size_t after = i;
             for (int pass = 1; pass < count; ++pass) {
                 if (++tune_.repeatPasses > kMostRepeatPasses)
-                    throw SourceError("repeats ask for more than " + std::to_string(kMostRepeatPasses) + " passes");
+                    throw SourceError("repeats ask for more than " + std::to_string(kMostRepeatPasses) +
+                                      " passes");
                 size_t j = body;
                 readFrom(text, j, depth + 1);
             }
@@ -476,7 +481,7 @@ private:
             line += c;
         }
         if (f.in->bad()) throw SourceError("the file cannot be read");  // a directory, a failing disk
-        if (!line.empty()) return true;  // a last line without its newline
+        if (!line.empty()) return true;                                 // a last line without its newline
         --f.line;
         return false;
     }
@@ -487,10 +492,10 @@ private:
 Tune compile(SourceLines& source, std::string& title) {
     Tune tune;
     std::string line;
-    int part = -1;          // the voice whose music the following lines continue
+    int part = -1;  // the voice whose music the following lines continue
     Instrument* open = nullptr;
     std::string openName;
-    bool started = false;   // music has begun: header settings are closed
+    bool started = false;  // music has begun: header settings are closed
     double tempo = 120;
     int percussion = -1;
     std::vector<std::pair<int, std::string>> loads;
@@ -500,8 +505,7 @@ Tune compile(SourceLines& source, std::string& title) {
         started = true;
         tune.add(0, kSetting, tempoEvent(tempo));
         if (percussion >= 0) tune.add(0, kSetting, seqSpecific({0x00, 0x02, uint8_t(percussion)}));
-        if (tune.bendRange != 1)
-            tune.add(0, kSetting, seqSpecific({0x00, 0x03, uint8_t(tune.bendRange)}));
+        if (tune.bendRange != 1) tune.add(0, kSetting, seqSpecific({0x00, 0x03, uint8_t(tune.bendRange)}));
         for (auto& [voice, name] : loads) tune.loadInstrument(0, voice, name);
     };
 
@@ -513,8 +517,10 @@ Tune compile(SourceLines& source, std::string& title) {
             if (!(words >> word)) continue;
             if (open) {
                 if (word == "mod" || word == "op") parseOperator(*open, 0, words);
-                else if (word == "car") { parseOperator(*open, 13, words); open->carrierSet = true; }
-                else if (word == "feedback") {
+                else if (word == "car") {
+                    parseOperator(*open, 13, words);
+                    open->carrierSet = true;
+                } else if (word == "feedback") {
                     int fb;
                     if (!(words >> fb) || fb < 0 || fb > 7) throw SourceError("feedback is 0 to 7");
                     open->bytes[2] = open->bytes[15] = uint8_t(fb);
@@ -528,8 +534,7 @@ Tune compile(SourceLines& source, std::string& title) {
             }
             if (word == "title") {
                 std::getline(words >> std::ws, title);
-            } else if (word == "division" || word == "tempo" || word == "percussion" ||
-                       word == "bendrange") {
+            } else if (word == "division" || word == "tempo" || word == "percussion" || word == "bendrange") {
                 if (started) throw SourceError(word + " belongs before the first part");
                 std::string value;
                 words >> value;
@@ -636,8 +641,8 @@ std::vector<uint8_t> writeMidi(Tune& tune, const std::string& title) {
     putVarLen(track, last - now);
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
 
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1,
-                                 uint8_t(tune.division >> 8), uint8_t(tune.division)};
+    std::vector<uint8_t> file = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, uint8_t(tune.division >> 8), uint8_t(tune.division)};
     file.insert(file.end(), {'M', 'T', 'r', 'k'});
     uint32_t n = uint32_t(track.size());
     for (int s = 24; s >= 0; s -= 8) file.push_back(uint8_t(n >> s));

@@ -86,8 +86,12 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
 
 std::span<const Target> targetTable() {
     static constexpr Target kTargetTable[] = {
-        {"pcx", fuzzPcx}, {"font", fuzzFont}, {"mdi", fuzzMdi},
-        {"voc", fuzzVoc}, {"savegame", fuzzSaveGame}, {"keyscript", fuzzKeyScript},
+        {"pcx", fuzzPcx},
+        {"font", fuzzFont},
+        {"mdi", fuzzMdi},
+        {"voc", fuzzVoc},
+        {"savegame", fuzzSaveGame},
+        {"keyscript", fuzzKeyScript},
         {"recording", fuzzRecording},
     };
     return kTargetTable;

@@ -55,7 +55,8 @@ void fuzzFont(Bytes bytes) {
         rest = rest.subspan(std::min<size_t>(rest.size(), 7));
         const Bytes text = rest.first(std::min(length, rest.size()));
         rest = rest.subspan(text.size());
-        gfx.drawText(1, fg, bg, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), x, y);
+        gfx.drawText(1, fg, bg, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), x,
+                     y);
     }
 }
 

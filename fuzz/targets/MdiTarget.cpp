@@ -23,8 +23,8 @@ using platform::kMillisecond;
 using platform::kSecond;
 using platform::Nanos;
 
-constexpr uint32_t kMaxTuneBytes = 65'520;     // the game's music buffer refuses longer files
-constexpr Nanos kStep = 10 * kMillisecond;     // under a retrace: the game polls at least this often
+constexpr uint32_t kMaxTuneBytes = 65'520;  // the game's music buffer refuses longer files
+constexpr Nanos kStep = 10 * kMillisecond;  // under a retrace: the game polls at least this often
 // How long a start of the tune plays: until the machine time or the count of timer interrupts
 // (whatever the tempo made of them) runs out. What a tune can do shows in its first moments:
 // every event kind, tempo and instrument change is a few bytes and a few ticks away; a longer
@@ -106,7 +106,8 @@ struct MusicRig {
         while (music.musicState() == 1 && machine.now() < end && ticks < bounds.ticks) {
             // At most a hundred ticks a step, so that a tempo of thousands of ticks a second
             // still stops near the bound.
-            const double ticksPerNano = kTimerInputHz / (double(kSecond) * double(std::max(pit.divisor(), 1u)));
+            const double ticksPerNano =
+                kTimerInputHz / (double(kSecond) * double(std::max(pit.divisor(), 1u)));
             const Nanos step = std::clamp(Nanos(100 / ticksPerNano), Nanos(1), kStep);
             machine.advance(step);
             if (machine.now() <= kRendered) {

@@ -21,9 +21,11 @@ bool sameSteps(const std::vector<platform::ScriptStep>& a, const std::vector<pla
 bool sameFacts(const platform::ScriptFacts& a, const platform::ScriptFacts& b) {
     auto sameCard = [](const auto& x, const auto& y) {
         return x.has_value() == y.has_value() &&
-               (!x || (x->present == y->present && (!x->present || (x->port == y->port && x->irq == y->irq))));
+               (!x ||
+                (x->present == y->present && (!x->present || (x->port == y->port && x->irq == y->irq))));
     };
-    return a.version == b.version && a.seed == b.seed && a.timesOfDay == b.timesOfDay && sameCard(a.sound, b.sound);
+    return a.version == b.version && a.seed == b.seed && a.timesOfDay == b.timesOfDay &&
+           sameCard(a.sound, b.sound);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ fs::path smallPictureDataDir() {
         small.width = small.height = 8;
         small.palette = picture->palette;
         small.pixels.resize(64);
-        for (size_t i = 0; i < 64; ++i) small.pixels[i] = picture->pixels[(i / 8) * size_t(picture->width) + i % 8];
+        for (size_t i = 0; i < 64; ++i)
+            small.pixels[i] = picture->pixels[(i / 8) * size_t(picture->width) + i % 8];
         writeFile(to, platform::pcx::encode(small));
     }
     return folder;
@@ -90,7 +91,8 @@ void playSavedGame(Bytes bytes, std::vector<std::string>* trace) {
     // A save puts the thirteen values in and keeps every other byte of the old file; a file
     // that was not saved over is as it was.
     const std::vector<uint8_t> after = readFile(file);
-    const bool saved = h.has(testing_support::GameHarness::textLine(25, 355, 252, 240, "GAME SAVED.         "));
+    const bool saved =
+        h.has(testing_support::GameHarness::textLine(25, 355, 252, 240, "GAME SAVED.         "));
     if (!saved) {
         FUZZ_CHECK(std::equal(after.begin(), after.end(), bytes.begin(), bytes.end()));
         return;

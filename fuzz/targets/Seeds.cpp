@@ -68,7 +68,9 @@ std::vector<Seed> fontSeeds() {
     Buffer small = font;
     small[0] = 5, small[1] = 7;
     small.resize(600);
-    return {{"8x16-font", font}, {"8x16-font-and-texts", withText}, {"5x7-short-font", small},
+    return {{"8x16-font", font},
+            {"8x16-font-and-texts", withText},
+            {"5x7-short-font", small},
             {"cell-0x0", bytesOf({0, 0, 1, 2, 3})}};
 }
 
@@ -90,7 +92,9 @@ public:
         for (int x : b) track_.push_back(uint8_t(x));
         return *this;
     }
-    Tune& tempo(uint32_t us) { return bytes({0xFF, 0x51, 3, int(us >> 16), int(us >> 8 & 0xFF), int(us & 0xFF)}); }
+    Tune& tempo(uint32_t us) {
+        return bytes({0xFF, 0x51, 3, int(us >> 16), int(us >> 8 & 0xFF), int(us & 0xFF)});
+    }
     // The sequencer-specific event of the format: FF 7F len 00 00 3F, a 16-bit command, data.
     Tune& command(int code, const Buffer& data) {
         bytes({0xFF, 0x7F, int(5 + data.size()), 0, 0, 0x3F, code >> 8, code & 0xFF});
@@ -117,23 +121,70 @@ std::vector<Seed> mdiSeeds() {
     instrument[0] = 0;  // voice
     for (size_t i = 1; i < instrument.size(); ++i) instrument[i] = uint8_t(i * 9);
     std::vector<Seed> s;
-    s.push_back({"notes", Tune().delta(0).bytes({0x90, 60, 100}).delta(48).bytes({0x80, 60, 0})
-                              .delta(0).bytes({0x91, 64, 90}).delta(96).bytes({64, 0}).delta(0).end().build()});
-    s.push_back({"tempo-instrument-bend",
-                 Tune(120).delta(0).tempo(400000).delta(0).command(1, instrument).delta(0)
-                     .command(3, {2}).delta(0).bytes({0x90, 48, 127}).delta(30)
-                     .bytes({0xE0, 0, 0x50}).delta(30).bytes({0xA0, 48, 60}).delta(30)
-                     .bytes({0xD0, 30}).delta(10).bytes({0xB0, 7, 100, 0xC0, 5}).delta(10).end().build()});
-    s.push_back({"percussion",
-                 Tune().delta(0).command(2, {1}).delta(0).bytes({0x96, 36, 100, 0x97, 38, 100, 0x98, 45, 100,
-                                                                0x99, 50, 100, 0x9A, 42, 100})
-                     .delta(24).bytes({0x86, 36, 0}).delta(0).end().build()});
-    s.push_back({"sysex-text-long-gap",
-                 Tune().delta(0).bytes({0xF0, 3, 1, 2, 0xF7}).delta(0).bytes({0xFF, 0x01, 4, 't', 'e', 'x', 't'})
-                     .delta(100000).bytes({0x90, 70, 80}).delta(1).end().build()});
+    s.push_back({"notes", Tune()
+                              .delta(0)
+                              .bytes({0x90, 60, 100})
+                              .delta(48)
+                              .bytes({0x80, 60, 0})
+                              .delta(0)
+                              .bytes({0x91, 64, 90})
+                              .delta(96)
+                              .bytes({64, 0})
+                              .delta(0)
+                              .end()
+                              .build()});
+    s.push_back({"tempo-instrument-bend", Tune(120)
+                                              .delta(0)
+                                              .tempo(400000)
+                                              .delta(0)
+                                              .command(1, instrument)
+                                              .delta(0)
+                                              .command(3, {2})
+                                              .delta(0)
+                                              .bytes({0x90, 48, 127})
+                                              .delta(30)
+                                              .bytes({0xE0, 0, 0x50})
+                                              .delta(30)
+                                              .bytes({0xA0, 48, 60})
+                                              .delta(30)
+                                              .bytes({0xD0, 30})
+                                              .delta(10)
+                                              .bytes({0xB0, 7, 100, 0xC0, 5})
+                                              .delta(10)
+                                              .end()
+                                              .build()});
+    s.push_back(
+        {"percussion", Tune()
+                           .delta(0)
+                           .command(2, {1})
+                           .delta(0)
+                           .bytes({0x96, 36, 100, 0x97, 38, 100, 0x98, 45, 100, 0x99, 50, 100, 0x9A, 42, 100})
+                           .delta(24)
+                           .bytes({0x86, 36, 0})
+                           .delta(0)
+                           .end()
+                           .build()});
+    s.push_back({"sysex-text-long-gap", Tune()
+                                            .delta(0)
+                                            .bytes({0xF0, 3, 1, 2, 0xF7})
+                                            .delta(0)
+                                            .bytes({0xFF, 0x01, 4, 't', 'e', 'x', 't'})
+                                            .delta(100000)
+                                            .bytes({0x90, 70, 80})
+                                            .delta(1)
+                                            .end()
+                                            .build()});
     s.push_back({"no-end-of-track", Tune().delta(0).bytes({0x90, 60, 100}).delta(20).bytes({0x90}).build()});
-    s.push_back({"fast-timer", Tune(1194).delta(0).tempo(1000).delta(0).bytes({0x90, 60, 100})
-                                   .delta(5000).bytes({0x80, 60, 0}).delta(0).end().build()});
+    s.push_back({"fast-timer", Tune(1194)
+                                   .delta(0)
+                                   .tempo(1000)
+                                   .delta(0)
+                                   .bytes({0x90, 60, 100})
+                                   .delta(5000)
+                                   .bytes({0x80, 60, 0})
+                                   .delta(0)
+                                   .end()
+                                   .build()});
     Buffer cut = s[1].bytes;
     cut.resize(20);
     s.push_back({"header-and-a-little", cut});
@@ -208,9 +259,11 @@ std::vector<Seed> saveGameSeeds() {
         {"empty", {}},
         {"short", savedGame({1, 100, 100, 5}, 300, 0xAA)},
         {"long-with-filler", savedGame({1, 200, 300, 1000, 1000, 45, 12, 5, 1, 1, 1, -1, 150}, 2500, 0x55)},
-        {"at-the-derelict-with-everything", savedGame({1, 88, 314, 1000, 1000, 35, 10, 2, 1, 1, 1, 0, 200}, 1538)},
+        {"at-the-derelict-with-everything",
+         savedGame({1, 88, 314, 1000, 1000, 35, 10, 2, 1, 1, 1, 0, 200}, 1538)},
         {"out-of-fuel", savedGame({1, 400, 400, 1, 1, 35, 10, 2, 0, 0, 0, 1, 1}, 1538)},
-        {"extremes", savedGame({1, -32768, 32767, -32768, 32767, -32768, 32767, -32768, 7, -1, 32767, 9, -32768}, 1538)},
+        {"extremes",
+         savedGame({1, -32768, 32767, -32768, 32767, -32768, 32767, -32768, 7, -1, 32767, 9, -32768}, 1538)},
     };
 }
 
@@ -219,7 +272,8 @@ std::vector<Seed> saveGameSeeds() {
 std::vector<Seed> keyScriptSeeds() {
     return {
         {"readme", bytesOf("<space*4> <right*20> <esc> y")},
-        {"named-keys", bytesOf("<left> <right> <up> <down> <esc> <space> <enter> <backspace> <tab> <lt> <f1> <f10> <a>")},
+        {"named-keys",
+         bytesOf("<left> <right> <up> <down> <esc> <space> <enter> <backspace> <tab> <lt> <f1> <f10> <a>")},
         {"waits", bytesOf("a <wait 5> b <wait 0>\tc\n<wait 100000000>")},
         {"mistakes", bytesOf("<left <wait> <wait x> <nokey> ab <a*x> <*3>")},
         {"repeats", bytesOf("<a*0> <b*1> <down*300> <lt*2>")},
@@ -228,10 +282,13 @@ std::vector<Seed> keyScriptSeeds() {
 
 std::vector<Seed> recordingSeeds() {
     return {
-        {"recorded", bytesOf("<version 0.1.0>\n<sound 220 7>\n<at 35 0.040990666> <space>\n<time 03:06:20.61>\n"
-                             "<at 143 0.166666660> <right>\n<at 143 0.166666660> <chr7>\n<stop 380 2.324657242>\n")},
-        {"quiet-seeded", bytesOf("<version 1.2.3>\n<sound none>\n<seed 4294967295>\n<at 1> a <wait 3> b <at 9 1> <home>\n")},
-        {"mistakes", bytesOf("<at 5> <at 6> a <at 4> b <time 24:00:00.00> <sound 1G 2> <seed -1> <stop 0> <at 1 1.0000000001>")},
+        {"recorded",
+         bytesOf("<version 0.1.0>\n<sound 220 7>\n<at 35 0.040990666> <space>\n<time 03:06:20.61>\n"
+                 "<at 143 0.166666660> <right>\n<at 143 0.166666660> <chr7>\n<stop 380 2.324657242>\n")},
+        {"quiet-seeded",
+         bytesOf("<version 1.2.3>\n<sound none>\n<seed 4294967295>\n<at 1> a <wait 3> b <at 9 1> <home>\n")},
+        {"mistakes", bytesOf("<at 5> <at 6> a <at 4> b <time 24:00:00.00> <sound 1G 2> <seed -1> <stop 0> "
+                             "<at 1 1.0000000001>")},
         {"unclosed", bytesOf("<at 12 0.5")},
     };
 }
@@ -265,7 +322,8 @@ Buffer shortVoice(const Buffer& file) {
         const size_t length = size_t(file[at + 1] | file[at + 2] << 8 | file[at + 3] << 16);
         if (at + 4 + length > file.size()) break;
         const size_t head = file[at] == 1 ? 2 : 0;  // time constant and packing before the samples
-        const size_t kept = file[at] == 1 || file[at] == 2 ? std::min(length, head + kSeedVoiceSamples) : length;
+        const size_t kept =
+            file[at] == 1 || file[at] == 2 ? std::min(length, head + kSeedVoiceSamples) : length;
         out.insert(out.end(), {file[at], uint8_t(kept), uint8_t(kept >> 8), uint8_t(kept >> 16)});
         out.insert(out.end(), file.begin() + ptrdiff_t(at + 4), file.begin() + ptrdiff_t(at + 4 + kept));
         at += 4 + length;

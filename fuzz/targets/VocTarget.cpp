@@ -28,8 +28,8 @@ constexpr uint32_t kMaxVoiceBytes = 768u << 10;  // the game's limit for a voice
 constexpr Nanos kStep = 2 * kMillisecond;
 // A chain's every block kind, repeat and silence shows within a few transfers; what plays for
 // longer only repeats the same paths.
-constexpr Nanos kLongestRun = kSecond;           // an endless repeat plays this long
-constexpr size_t kMostTransfers = 2'000;         // DMA runs, however short the blocks
+constexpr Nanos kLongestRun = kSecond;    // an endless repeat plays this long
+constexpr size_t kMostTransfers = 2'000;  // DMA runs, however short the blocks
 constexpr Nanos kRendered = 5 * kMillisecond;
 
 struct VoiceRig {

@@ -59,10 +59,8 @@ void Dma8237::out(uint16_t port, uint8_t value) {
         // Writing address or count sets both the base and the current register.
         Channel& c = channels_[port >> 1];
         uint16_t& base = (port & 1) ? c.baseCount : c.baseAddress;
-        if (flipFlop_)
-            base = uint16_t((base & 0x00FF) | (value << 8));
-        else
-            base = uint16_t((base & 0xFF00) | value);
+        if (flipFlop_) base = uint16_t((base & 0x00FF) | (value << 8));
+        else base = uint16_t((base & 0xFF00) | value);
         flipFlop_ = !flipFlop_;
         ((port & 1) ? c.count : c.address) = base;
         return;
@@ -102,9 +100,7 @@ uint32_t Dma8237::remaining(int channel) const {
     return uint32_t(channels_[channel].count) + 1;
 }
 
-bool Dma8237::terminalCount(int channel) const {
-    return validChannel(channel) && (status_ >> channel) & 1;
-}
+bool Dma8237::terminalCount(int channel) const { return validChannel(channel) && (status_ >> channel) & 1; }
 
 bool Dma8237::step(Channel& c) {
     c.address = uint16_t((c.mode & kModeDecrement) ? c.address - 1 : c.address + 1);

@@ -50,9 +50,7 @@ void Mixer::dacStop(Nanos t) { push({t, Kind::DacStop, 0, 0, 0, nullptr}); }
 
 void Mixer::speakerBeep(Nanos t) { push({t, Kind::Beep, 0, 0, 0, nullptr}); }
 
-void Mixer::dacSpeaker(Nanos t, bool on) {
-    push({t, Kind::Speaker, 0, uint8_t(on ? 1 : 0), 0, nullptr});
-}
+void Mixer::dacSpeaker(Nanos t, bool on) { push({t, Kind::Speaker, 0, uint8_t(on ? 1 : 0), 0, nullptr}); }
 
 bool Mixer::idle() const {
     std::lock_guard lock(mutex_);
@@ -131,7 +129,8 @@ void Mixer::render(int16_t* out, size_t frames) {
                 pending_.pop_front();
             }
             if (!pending_.empty())
-                run = size_t(std::min<uint64_t>(run, firstSampleAtOrAfter(pending_.front().time) - rendered_));
+                run =
+                    size_t(std::min<uint64_t>(run, firstSampleAtOrAfter(pending_.front().time) - rendered_));
         }
         opl_.generate(fm, run);
         const bool beeping = rendered_ < beepEnd_;
@@ -139,7 +138,8 @@ void Mixer::render(int16_t* out, size_t frames) {
             couple(out, fm, run);
         } else {
             int32_t mixed[kRunFrames];
-            for (size_t i = 0; i < run; ++i) mixed[i] = fm[i] + dacSample(rendered_ + i) + beepSample(rendered_ + i);
+            for (size_t i = 0; i < run; ++i)
+                mixed[i] = fm[i] + dacSample(rendered_ + i) + beepSample(rendered_ + i);
             couple(out, mixed, run);
         }
         rendered_ += run;
@@ -172,7 +172,8 @@ int Mixer::beepSample(uint64_t n) const {
     constexpr int kLevel = 3000;
     if (n < beepStart_ || n >= beepEnd_) return 0;
     // Half cycles since the beep began: n · 72 / 3,579,545 s · 2 · kBeepHz.
-    const uint64_t halves = (n - beepStart_) * chips::Opl2::kClocksPerSample * 2 * kBeepHz / chips::Opl2::kMasterClock;
+    const uint64_t halves =
+        (n - beepStart_) * chips::Opl2::kClocksPerSample * 2 * kBeepHz / chips::Opl2::kMasterClock;
     return halves % 2 == 0 ? kLevel : -kLevel;
 }
 

@@ -30,8 +30,8 @@ public:
     // One DMA transfer reaching the DAC: unsigned 8-bit samples (80h silence), one every
     // periodNanos from t on.
     void dacPlay(Nanos t, Nanos periodNanos, std::vector<uint8_t> samples);
-    void dacStop(Nanos t);                 // the DSP halted or was reset
-    void dacSpeaker(Nanos t, bool on);     // D1h/D3h: the DAC's output stage
+    void dacStop(Nanos t);              // the DSP halted or was reset
+    void dacSpeaker(Nanos t, bool on);  // D1h/D3h: the DAC's output stage
     // The BIOS's error beep on the PC's own speaker (a key that found the keyboard buffer full):
     // a square wave of kBeepHz for kBeepLength from t.
     void speakerBeep(Nanos t);
@@ -94,10 +94,10 @@ private:
     OplTap oplTap_;
     std::function<void()> onChange_;
     mutable std::mutex mutex_;
-    std::deque<Event> incoming_;   // guarded by mutex_
-    std::deque<Event> pending_;    // the renderer's own, in time order
+    std::deque<Event> incoming_;  // guarded by mutex_
+    std::deque<Event> pending_;   // the renderer's own, in time order
     chips::Opl2 opl_;
-    std::deque<Voice> voices_;     // transfers queued on the DAC, back to back
+    std::deque<Voice> voices_;  // transfers queued on the DAC, back to back
     bool speaker_ = false;
     // The card's output filter: two poles near 4 kHz take the steps of the 8-bit DAC's
     // sample-and-hold off, as the analogue stage of the card did.

@@ -12,17 +12,15 @@ namespace {
 
 // The low five bits of an operator register (20h-F5h) name the operator: channel and which of
 // its two (0 modulator, 1 carrier). Offsets 6, 7, 0Eh, 0Fh and 16h up are gaps (-1).
-constexpr std::array<int8_t, 32> SlotChannelTable{
-    0, 1, 2, 0, 1, 2, -1, -1, 3, 4, 5, 3, 4, 5, -1, -1,
-    6, 7, 8, 6, 7, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-constexpr std::array<int8_t, 32> SlotOperatorTable{
-    0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0,
-    0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr std::array<int8_t, 32> SlotChannelTable{0, 1, 2, 0, 1, 2, -1, -1, 3,  4,  5,  3,  4,  5,  -1, -1,
+                                                  6, 7, 8, 6, 7, 8, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+constexpr std::array<int8_t, 32> SlotOperatorTable{0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0,
+                                                   0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-constexpr int kTremoloSteps = 210;       // a triangle 0 → 105 → 0
+constexpr int kTremoloSteps = 210;  // a triangle 0 → 105 → 0
 constexpr int kTremoloStepSamples = 64;
 constexpr int kVibratoStepSamples = 1024;
-constexpr int kTimerTickSamples = 4;     // timer 1: 80 µs
+constexpr int kTimerTickSamples = 4;  // timer 1: 80 µs
 
 inline uint32_t bit(uint32_t v, int b) { return (v >> b) & 1; }
 
@@ -31,8 +29,8 @@ inline uint32_t bit(uint32_t v, int b) { return (v >> b) & 1; }
 // the first nine back, which folds them into one more term of the starting value. Worked in one
 // go, the register's chain from sample to sample is half as long as step by step.
 inline uint32_t noiseSample(uint32_t n) {
-    const uint32_t first = (n ^ (n >> 14)) & 0x1FF;        // bits 0-8 ⊕ bits 14-22
-    const uint32_t second = first ^ ((n >> 9) & 0x1FF);    // ⊕ bits 9-17
+    const uint32_t first = (n ^ (n >> 14)) & 0x1FF;      // bits 0-8 ⊕ bits 14-22
+    const uint32_t second = first ^ ((n >> 9) & 0x1FF);  // ⊕ bits 9-17
     return (n >> 18) | (first << 5) | (second << 14);
 }
 
@@ -76,9 +74,11 @@ uint8_t Opl2::reg(uint8_t r) const { return regs_[r]; }
 void Opl2::write(uint8_t reg, uint8_t value) {
     regs_[reg] = value;
     switch (reg & 0xE0) {
-    case 0x20: case 0x40: case 0x60: case 0x80: case 0xE0:
-        writeOperatorRegister(reg, value);
-        return;
+    case 0x20:
+    case 0x40:
+    case 0x60:
+    case 0x80:
+    case 0xE0: writeOperatorRegister(reg, value); return;
     default: break;
     }
     if (reg == 0x01) {
@@ -151,12 +151,12 @@ void Opl2::updateKeys() {
         bool drum0 = false, drum1 = false;
         if (c == 6) drum0 = drum1 = drums & 0x10;  // bass drum: both operators
         if (c == 7) {
-            drum0 = drums & 0x01;                   // hi-hat
-            drum1 = drums & 0x08;                   // snare
+            drum0 = drums & 0x01;  // hi-hat
+            drum1 = drums & 0x08;  // snare
         }
         if (c == 8) {
-            drum0 = drums & 0x04;                   // tom-tom
-            drum1 = drums & 0x02;                   // cymbal
+            drum0 = drums & 0x04;  // tom-tom
+            drum1 = drums & 0x02;  // cymbal
         }
         op(c, 0).setKey(k || drum0);
         op(c, 1).setKey(k || drum1);
@@ -334,14 +334,11 @@ int Opl2::vibratoOffset(int fnum) const {
 
 // The operator's phase step for this segment, vibrato included.
 uint32_t Opl2::segmentStep(const Operator& o, const Channel& ch) const {
-    return o.vib() ? opl2::phaseStep(ch.fnum + vibratoOffset(ch.fnum), ch.block, o.multTimesTwo)
-                   : o.step;
+    return o.vib() ? opl2::phaseStep(ch.fnum + vibratoOffset(ch.fnum), ch.block, o.multTimesTwo) : o.step;
 }
 
 // Total level, key scaling and tremolo: what the segment adds to the envelope's attenuation.
-int Opl2::segmentLevel(const Operator& o) const {
-    return o.totalLevel + (o.am() ? tremolo_ : 0);
-}
+int Opl2::segmentLevel(const Operator& o) const { return o.totalLevel + (o.am() ? tremolo_ : 0); }
 
 namespace {
 
@@ -390,11 +387,25 @@ Opl2::Lane Opl2::makeLane(int channel, bool bassDrum) {
     Operator& c = op(channel, 1);
     const int mLevel = segmentLevel(m), cLevel = segmentLevel(c);
     const bool fm = !ch.additive;
-    return Lane{m.wave, c.wave, attenuated(m.env.level() + mLevel), attenuated(c.env.level() + cLevel),
-                segmentStep(m, ch) << kPhaseShift, segmentStep(c, ch) << kPhaseShift,
-                m.phase << kPhaseShift, c.phase << kPhaseShift, ch.history[0], ch.history[1],
-                9 - ch.feedback, ch.feedback ? -1 : 0, fm ? ~0u : 0u, (!fm && !bassDrum) ? -1 : 0,
-                bassDrum ? 2 : 1, mLevel, cLevel, channel, false};
+    return Lane{m.wave,
+                c.wave,
+                attenuated(m.env.level() + mLevel),
+                attenuated(c.env.level() + cLevel),
+                segmentStep(m, ch) << kPhaseShift,
+                segmentStep(c, ch) << kPhaseShift,
+                m.phase << kPhaseShift,
+                c.phase << kPhaseShift,
+                ch.history[0],
+                ch.history[1],
+                9 - ch.feedback,
+                ch.feedback ? -1 : 0,
+                fm ? ~0u : 0u,
+                (!fm && !bassDrum) ? -1 : 0,
+                bassDrum ? 2 : 1,
+                mLevel,
+                cLevel,
+                channel,
+                false};
 }
 
 void Opl2::storeLane(const Lane& l) {
@@ -573,7 +584,8 @@ void renderDrums(Drums& drums, int32_t* __restrict acc, size_t from, size_t to) 
         const uint32_t x = (bit(h, 2) ^ bit(h, 7)) | bit(h, 3) | (bit(t, 3) ^ bit(t, 5));
         int out = 0;
         if constexpr ((Live & 1) != 0) out += d.exp[0][d.wave[0][(x << 9) | ((x ^ hhNoise) ? 0xD0 : 0x34)]];
-        if constexpr ((Live & 2) != 0) out += d.exp[1][d.wave[1][(bit(h, 8) << 9) | ((bit(h, 8) ^ sdNoise) << 8)]];
+        if constexpr ((Live & 2) != 0)
+            out += d.exp[1][d.wave[1][(bit(h, 8) << 9) | ((bit(h, 8) ^ sdNoise) << 8)]];
         if constexpr ((Live & 4) != 0) out += d.exp[2][d.wave[2][tom & 1023]];
         if constexpr ((Live & 8) != 0) out += d.exp[3][d.wave[3][(x << 9) | 0x100]];
         acc[i] += 2 * out;

@@ -23,12 +23,12 @@ public:
     static constexpr double kSampleRate = double(kMasterClock) / kClocksPerSample;  // 49,715.9 Hz
 
     Opl2();
-    void reset();                             // power-on state: every register 0, all silent
-    void write(uint8_t reg, uint8_t value);   // one register write (address, then data)
-    uint8_t reg(uint8_t r) const;             // the register image, as last written
-    void generate(int16_t* out, size_t n);    // the next n output samples, mono
-    int16_t generate();                       // the next output sample
-    int activeOperators() const;              // operators whose envelope has not run out
+    void reset();                            // power-on state: every register 0, all silent
+    void write(uint8_t reg, uint8_t value);  // one register write (address, then data)
+    uint8_t reg(uint8_t r) const;            // the register image, as last written
+    void generate(int16_t* out, size_t n);   // the next n output samples, mono
+    int16_t generate();                      // the next output sample
+    int activeOperators() const;             // operators whose envelope has not run out
     // Nothing sounds and nothing can until a register is written: every envelope has run out
     // and neither rhythm mode nor the CSM timer keeps anything going. Its output is then 0.
     bool silent() const;
@@ -47,12 +47,12 @@ public:
 
 private:
     struct Channel {
-        uint16_t fnum = 0;      // 10 bits, A0h and B0h bits 1-0
-        uint8_t block = 0;      // B0h bits 4-2
-        uint8_t keyCode = 0;    // 2·block + one F-number bit chosen by NOTE-SEL
-        bool key = false;       // B0h bit 5
-        uint8_t feedback = 0;   // C0h bits 3-1
-        bool additive = false;  // C0h bit 0: both operators sound
+        uint16_t fnum = 0;            // 10 bits, A0h and B0h bits 1-0
+        uint8_t block = 0;            // B0h bits 4-2
+        uint8_t keyCode = 0;          // 2·block + one F-number bit chosen by NOTE-SEL
+        bool key = false;             // B0h bit 5
+        uint8_t feedback = 0;         // C0h bits 3-1
+        bool additive = false;        // C0h bit 0: both operators sound
         int16_t history[2] = {0, 0};  // the modulator's last two outputs, for feedback
     };
     opl2::Operator& op(int channel, int which) { return ops_[std::size_t(2 * channel + which)]; }
@@ -82,24 +82,24 @@ private:
     void renderPairs(int32_t* acc, size_t len);
     void renderPercussion(int32_t* acc, size_t len);
 
-    const int16_t* exp_;       // the shared exponent table
+    const int16_t* exp_;  // the shared exponent table
     std::array<uint8_t, 256> regs_{};
     std::array<opl2::Operator, 18> ops_{};
     std::array<Channel, 9> channels_{};
 
-    bool waveSelect_ = false;  // 01h bit 5
-    bool csm_ = false;         // 08h bit 7
-    bool noteSel_ = false;     // 08h bit 6
-    bool rhythm_ = false;      // BDh bit 5
-    bool deepTremolo_ = false; // BDh bit 7
-    bool deepVibrato_ = false; // BDh bit 6
+    bool waveSelect_ = false;   // 01h bit 5
+    bool csm_ = false;          // 08h bit 7
+    bool noteSel_ = false;      // 08h bit 6
+    bool rhythm_ = false;       // BDh bit 5
+    bool deepTremolo_ = false;  // BDh bit 7
+    bool deepVibrato_ = false;  // BDh bit 6
 
-    uint64_t counter_ = 0;     // samples since reset: the envelope clock (its low 32 bits)
-    uint32_t segmentStart_ = 0; // the counter of the segment's first sample
-    int tremoloPos_ = 0;       // 0..209, one step every 64 samples
-    int tremolo_ = 0;          // the tremolo attenuation now, envelope units
-    int vibratoPos_ = 0;       // 0..7, one step every 1,024 samples
-    uint32_t noise_ = 1;       // 23-bit shift register, clocked once per operator slot
+    uint64_t counter_ = 0;       // samples since reset: the envelope clock (its low 32 bits)
+    uint32_t segmentStart_ = 0;  // the counter of the segment's first sample
+    int tremoloPos_ = 0;         // 0..209, one step every 64 samples
+    int tremolo_ = 0;            // the tremolo attenuation now, envelope units
+    int vibratoPos_ = 0;         // 0..7, one step every 1,024 samples
+    uint32_t noise_ = 1;         // 23-bit shift register, clocked once per operator slot
     // Timer 1 in sample time, for CSM: a count from its preset to 256, one tick per 4 samples.
     bool timer1Running_ = false;
     int timer1Count_ = 0;

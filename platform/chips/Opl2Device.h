@@ -7,7 +7,9 @@
 #include "platform/chips/OplTimers.h"
 #include "platform/machine/Machine.h"
 
-namespace platform { class Mixer; }
+namespace platform {
+class Mixer;
+}
 
 namespace chips {
 

@@ -19,12 +19,12 @@ struct Operator {
     uint8_t reg20 = 0, reg40 = 0, reg60 = 0, reg80 = 0, regE0 = 0;
 
     Envelope env;
-    uint32_t phase = 0;     // 19-bit accumulator; the top 10 bits address the wave
-    uint32_t step = 0;      // phase step without vibrato
+    uint32_t phase = 0;  // 19-bit accumulator; the top 10 bits address the wave
+    uint32_t step = 0;   // phase step without vibrato
     uint8_t multTimesTwo = 1;
-    int totalLevel = 0;     // 4·TL + KSL, envelope units
+    int totalLevel = 0;  // 4·TL + KSL, envelope units
     const uint16_t* wave = nullptr;
-    bool keyed = false;     // the OR of every key source (channel, drum bit, CSM)
+    bool keyed = false;  // the OR of every key source (channel, drum bit, CSM)
 
     bool am() const { return reg20 & 0x80; }
     bool vib() const { return reg20 & 0x40; }
@@ -43,9 +43,7 @@ struct Operator {
         env.setSustain(reg80 >> 4, egt());
     }
 
-    void setWave(bool waveSelectEnabled) {
-        wave = tables().wave[waveSelectEnabled ? (regE0 & 3) : 0].data();
-    }
+    void setWave(bool waveSelectEnabled) { wave = tables().wave[waveSelectEnabled ? (regE0 & 3) : 0].data(); }
 
     // Key edges: a rising one restarts the attack and the phase, a falling one releases.
     void setKey(bool on) {

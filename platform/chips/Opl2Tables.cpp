@@ -32,10 +32,10 @@ Tables build() {
         uint16_t mag = logsin[size_t(q)];
         bool secondHalf = (p & 0x200) != 0;
         bool oddQuarter = (p & 0x100) != 0;
-        t.wave[0][size_t(p)] = uint16_t(mag | (secondHalf ? kNegative : 0));      // sine
-        t.wave[1][size_t(p)] = secondHalf ? kSilentWave : mag;                    // half-sine
-        t.wave[2][size_t(p)] = mag;                                               // |sine|
-        t.wave[3][size_t(p)] = oddQuarter ? kSilentWave : mag;                    // quarter pulses
+        t.wave[0][size_t(p)] = uint16_t(mag | (secondHalf ? kNegative : 0));  // sine
+        t.wave[1][size_t(p)] = secondHalf ? kSilentWave : mag;                // half-sine
+        t.wave[2][size_t(p)] = mag;                                           // |sine|
+        t.wave[3][size_t(p)] = oddQuarter ? kSilentWave : mag;                // quarter pulses
     }
     return t;
 }

@@ -10,9 +10,7 @@ namespace {
 constexpr uint8_t FlagTable[2] = {OplTimers::kTimer1Flag, OplTimers::kTimer2Flag};
 }
 
-int64_t OplTimers::clocksAt(Nanos t) {
-    return int64_t((__int128)t * Opl2::kMasterClock / platform::kSecond);
-}
+int64_t OplTimers::clocksAt(Nanos t) { return int64_t((__int128)t * Opl2::kMasterClock / platform::kSecond); }
 
 void OplTimers::reset() {
     timers_ = {};

@@ -51,10 +51,8 @@ void Pit8253::runEvent(platform::Nanos) {
 }
 
 void Pit8253::out(uint16_t port, uint8_t value) {
-    if (port == kControl)
-        writeControl(value);
-    else if (port == kChannel0)
-        writeCount(value);
+    if (port == kControl) writeControl(value);
+    else if (port == kChannel0) writeCount(value);
     // Channels 1 (memory refresh) and 2 (speaker) drive nothing here.
 }
 
@@ -63,8 +61,14 @@ uint8_t Pit8253::in(uint16_t port) {
     uint16_t count = latched_ ? latch_ : currentCount();
     uint8_t byte = 0;
     switch (access_) {
-    case Access::LowByte: byte = uint8_t(count); latched_ = false; break;
-    case Access::HighByte: byte = uint8_t(count >> 8); latched_ = false; break;
+    case Access::LowByte:
+        byte = uint8_t(count);
+        latched_ = false;
+        break;
+    case Access::HighByte:
+        byte = uint8_t(count >> 8);
+        latched_ = false;
+        break;
     case Access::LowHigh:
     case Access::Latch:
         byte = readHighNext_ ? uint8_t(count >> 8) : uint8_t(count);
@@ -135,12 +139,10 @@ uint16_t Pit8253::currentCount() const {
     if (elapsed < 0) elapsed = 0;
     int64_t n = divisor_;
     int64_t value;
-    if (mode_ == 2)
-        value = n - elapsed % n;
+    if (mode_ == 2) value = n - elapsed % n;
     else if (mode_ == 3)
         value = n - 2 * (elapsed % (n / 2 > 0 ? n / 2 : 1));  // counts by two, twice a period
-    else
-        value = n - elapsed;  // modes 0, 1, 4, 5 count on through 0 and wrap
+    else value = n - elapsed;                                 // modes 0, 1, 4, 5 count on through 0 and wrap
     return uint16_t(value);
 }
 

@@ -12,7 +12,9 @@
 
 #include "platform/machine/Machine.h"
 
-namespace platform { class Mixer; }
+namespace platform {
+class Mixer;
+}
 
 namespace chips {
 
@@ -32,8 +34,8 @@ public:
         std::function<void(platform::Nanos t, platform::Nanos period, const std::vector<uint8_t>&)>;
 
     // mixer may be null: the card then answers and keeps time but makes no sound.
-    SoundBlaster(platform::Machine& machine, Dma8237& dma, platform::Mixer* mixer,
-                 uint16_t basePort = 0x220, int irq = 7);
+    SoundBlaster(platform::Machine& machine, Dma8237& dma, platform::Mixer* mixer, uint16_t basePort = 0x220,
+                 int irq = 7);
     uint16_t basePort() const { return base_; }
     int irq() const { return irq_; }
     uint8_t in(uint16_t port) override;
@@ -53,10 +55,10 @@ private:
         bool active = false;
         bool silence = false;
         bool halted = false;
-        platform::Nanos start = 0;   // when the current run began (command or D4h)
+        platform::Nanos start = 0;  // when the current run began (command or D4h)
         platform::Nanos period = 0;
-        uint32_t length = 0;         // samples this run still has to play
-        uint32_t delivered = 0;      // of those, how many the DMA channel could give
+        uint32_t length = 0;     // samples this run still has to play
+        uint32_t delivered = 0;  // of those, how many the DMA channel could give
     };
 
     void command(uint8_t byte);
@@ -87,8 +89,8 @@ private:
     bool resetLine_ = false;
     platform::Nanos resetRaisedAt_ = 0;
     platform::Nanos resetAnswerAt_ = platform::kNever;  // AAh becomes readable then
-    bool listening_ = true;         // false from a reset until its AAh is out
-    uint8_t op_ = 0;                // the command collecting its argument bytes
+    bool listening_ = true;                             // false from a reset until its AAh is out
+    uint8_t op_ = 0;                                    // the command collecting its argument bytes
     std::vector<uint8_t> args_;
     int argsWanted_ = 0;
     uint8_t timeConstant_ = 0;

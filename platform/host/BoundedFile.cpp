@@ -24,7 +24,8 @@ FileRead readBoundedFile(const fs::path& path, size_t longest, bool regularOnly,
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (!fs::exists(status)) return {FileRead::Failed, ENOENT};
-    if (fs::is_directory(status) || (regularOnly && !fs::is_regular_file(status))) return {FileRead::NotAFile, 0};
+    if (fs::is_directory(status) || (regularOnly && !fs::is_regular_file(status)))
+        return {FileRead::NotAFile, 0};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {FileRead::Failed, EACCES};
     // Straight into out, a chunk at a time: a buffer of its own would take a small stack's room.

@@ -14,9 +14,9 @@ constexpr size_t kLongestPlayerFile = size_t(16) << 20;
 struct FileRead {
     enum Outcome {
         Read,
-        NotAFile,    // a directory; with regularOnly also a device or a pipe
-        Failed,      // could not be opened or read: `error` says why
-        TooLong,     // longer than the bound
+        NotAFile,  // a directory; with regularOnly also a device or a pipe
+        Failed,    // could not be opened or read: `error` says why
+        TooLong,   // longer than the bound
     } outcome = Read;
     int error = 0;  // errno, for Failed
 
@@ -27,6 +27,7 @@ struct FileRead {
 
 // The file into out (emptied when it cannot be read whole). With regularOnly, anything but a
 // regular file (or a link to one) is refused before a byte of it is read.
-FileRead readBoundedFile(const std::filesystem::path& path, size_t longest, bool regularOnly, std::string& out);
+FileRead readBoundedFile(const std::filesystem::path& path, size_t longest, bool regularOnly,
+                         std::string& out);
 
 }  // namespace platform

@@ -82,7 +82,8 @@ bool readConfigFile(const std::filesystem::path& file, std::vector<ConfigLine>& 
     std::string text;
     const FileRead read = readBoundedFile(file, kLongestPlayerFile, true, text);
     if (!read) {
-        if (error) *error = "cannot read the config file " + file.string() + ": " + read.why(kLongestPlayerFile);
+        if (error)
+            *error = "cannot read the config file " + file.string() + ": " + read.why(kLongestPlayerFile);
         return false;
     }
     return parseConfigText(text, file, lines, error);

@@ -12,9 +12,9 @@
 namespace platform {
 
 struct DataLookupInputs {
-    std::filesystem::path commandLine;  // --data; empty when not given
-    std::filesystem::path configured;   // the config file's folder; empty when not set
-    std::filesystem::path program;      // the running program's file, absolute
+    std::filesystem::path commandLine;       // --data; empty when not given
+    std::filesystem::path configured;        // the config file's folder; empty when not set
+    std::filesystem::path program;           // the running program's file, absolute
     std::optional<std::string> xdgDataDirs;  // $XDG_DATA_DIRS as set, or nothing
 };
 

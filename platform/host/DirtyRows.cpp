@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace platform {
 
 namespace {
@@ -29,7 +28,8 @@ RowSpan colouredRows(const ScreenPixels& pixels, const std::array<uint8_t, 768>&
 RowSpan ShownFrame::changedRows(const Frame& frame) const {
     const bool visible = pictureVisible(frame);
     if (!known_) return {0, kScreenHeight};
-    if (visible != visible_) return visible ? colouredRows(frame.pixels, frame.palette) : colouredRows(pixels_, palette_);
+    if (visible != visible_)
+        return visible ? colouredRows(frame.pixels, frame.palette) : colouredRows(pixels_, palette_);
     if (!visible) return {};  // black before, black now
 
     std::array<bool, 256> recoloured{};
@@ -42,8 +42,10 @@ RowSpan ShownFrame::changedRows(const Frame& frame) const {
     auto rowChanged = [&](int y) {
         const uint8_t* now = frame.pixels.data() + size_t(y) * kScreenWidth;
         const bool written = !sameFrame || frame.rowSerial[size_t(y)] > shownSerial_;
-        if (written && std::memcmp(now, pixels_.data() + size_t(y) * kScreenWidth, kScreenWidth) != 0) return true;
-        return anyRecoloured && std::any_of(now, now + kScreenWidth, [&](uint8_t c) { return recoloured[c]; });
+        if (written && std::memcmp(now, pixels_.data() + size_t(y) * kScreenWidth, kScreenWidth) != 0)
+            return true;
+        return anyRecoloured &&
+               std::any_of(now, now + kScreenWidth, [&](uint8_t c) { return recoloured[c]; });
     };
     RowSpan span{kScreenHeight, 0};
     for (int y = 0; y < kScreenHeight; ++y)

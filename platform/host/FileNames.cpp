@@ -6,6 +6,8 @@ std::filesystem::path pathFromUtf8(std::string_view text) { return std::filesyst
 
 std::string utf8Of(const std::filesystem::path& path) { return path.string(); }
 
-std::FILE* openFile(const std::filesystem::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
 
 }  // namespace platform

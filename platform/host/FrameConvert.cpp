@@ -35,8 +35,8 @@ void convertFrame(const Frame& frame, void* dst, int pitchBytes) {
     convertRows(frame.pixels, {0, kScreenHeight}, colours, dst, pitchBytes);
 }
 
-void convertRows(const ScreenPixels& pixels, RowSpan rows, const std::array<uint32_t, 256>& colours, void* dst,
-                 int pitchBytes) {
+void convertRows(const ScreenPixels& pixels, RowSpan rows, const std::array<uint32_t, 256>& colours,
+                 void* dst, int pitchBytes) {
     auto* base = static_cast<uint8_t*>(dst);
     for (int y = rows.first; y < rows.last; ++y) {
         const uint8_t* src = pixels.data() + size_t(y) * kScreenWidth;

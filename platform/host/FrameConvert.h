@@ -22,7 +22,7 @@ void convertFrame(const Frame& frame, void* dst, int pitchBytes);
 
 // Writes rows [rows.first, rows.last) of pixels, each through colours (the 256 palette entries as
 // the destination's pixels, or all black), at their own place in dst.
-void convertRows(const ScreenPixels& pixels, RowSpan rows, const std::array<uint32_t, 256>& colours, void* dst,
-                 int pitchBytes);
+void convertRows(const ScreenPixels& pixels, RowSpan rows, const std::array<uint32_t, 256>& colours,
+                 void* dst, int pitchBytes);
 
 }  // namespace platform

@@ -45,7 +45,9 @@ public:
     }
 
     // The script's keys that the host keeps for itself (<speech-repeat> ...), by name.
-    void onHostKey(std::function<void(const std::string& name)> press) { feeder_.onHostKey = std::move(press); }
+    void onHostKey(std::function<void(const std::string& name)> press) {
+        feeder_.onHostKey = std::move(press);
+    }
 
     // The last frame the screen showed (black when the display was off or in text mode).
     const Frame* lastPresented() const { return presented_ ? &*presented_ : nullptr; }

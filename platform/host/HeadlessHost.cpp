@@ -86,7 +86,8 @@ public:
         if (transcript_ && !transcript_->finish(&error))
             status = outputFailed("the speech transcript", options_->speechOut, error);
         if (!trace_.finish(&error))
-            status = outputFailed("the trace", options_->trace == "-" ? "standard output" : options_->trace, error);
+            status = outputFailed("the trace", options_->trace == "-" ? "standard output" : options_->trace,
+                                  error);
         return status;
     }
 

@@ -22,9 +22,9 @@ struct ScriptFacts;
 
 // How the game's run ended.
 struct Ending {
-    int status = 0;       // the program's exit status so far
-    std::string reason;   // an end from outside the game ("quit", "script"); "" when the game ended
-    std::string error;    // why the game could not go on; "" when it could
+    int status = 0;      // the program's exit status so far
+    std::string reason;  // an end from outside the game ("quit", "script"); "" when the game ended
+    std::string error;   // why the game could not go on; "" when it could
 };
 
 class Host {
@@ -36,8 +36,8 @@ public:
     virtual Clock& clock() = 0;
     virtual Console& console() = 0;
     virtual Trace& trace() = 0;
-    virtual bool soundCard() const = 0;    // whether the machine has one
-    virtual Mixer* mixer() = 0;            // where the card's sound goes; null: nowhere
+    virtual bool soundCard() const = 0;  // whether the machine has one
+    virtual Mixer* mixer() = 0;          // where the card's sound goes; null: nowhere
     // The machine a script or a recording names, to build the same one; null: none named.
     virtual const ScriptFacts* facts() const { return nullptr; }
     // The machine is built: anything of the host that needs it.

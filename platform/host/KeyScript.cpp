@@ -17,12 +17,18 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeyTable[] = {
-    {"left", {"\0\x4B", 2}}, {"right", {"\0\x4D", 2}}, {"up", {"\0\x48", 2}}, {"down", {"\0\x50", 2}},
-    {"esc", "\x1b"},  {"space", " "},  {"enter", "\r"}, {"backspace", "\b"}, {"tab", "\t"}, {"lt", "<"},
-    {"f1", {"\0\x3B", 2}}, {"f2", {"\0\x3C", 2}}, {"f3", {"\0\x3D", 2}}, {"f4", {"\0\x3E", 2}},
-    {"f5", {"\0\x3F", 2}}, {"f6", {"\0\x40", 2}}, {"f7", {"\0\x41", 2}}, {"f8", {"\0\x42", 2}},
-    {"f9", {"\0\x43", 2}}, {"f10", {"\0\x44", 2}},
-    {"home", {"\0\x47", 2}}, {"end", {"\0\x4F", 2}}, {"pgup", {"\0\x49", 2}}, {"pgdn", {"\0\x51", 2}},
+    {"left", {"\0\x4B", 2}}, {"right", {"\0\x4D", 2}},
+    {"up", {"\0\x48", 2}},   {"down", {"\0\x50", 2}},
+    {"esc", "\x1b"},         {"space", " "},
+    {"enter", "\r"},         {"backspace", "\b"},
+    {"tab", "\t"},           {"lt", "<"},
+    {"f1", {"\0\x3B", 2}},   {"f2", {"\0\x3C", 2}},
+    {"f3", {"\0\x3D", 2}},   {"f4", {"\0\x3E", 2}},
+    {"f5", {"\0\x3F", 2}},   {"f6", {"\0\x40", 2}},
+    {"f7", {"\0\x41", 2}},   {"f8", {"\0\x42", 2}},
+    {"f9", {"\0\x43", 2}},   {"f10", {"\0\x44", 2}},
+    {"home", {"\0\x47", 2}}, {"end", {"\0\x4F", 2}},
+    {"pgup", {"\0\x49", 2}}, {"pgdn", {"\0\x51", 2}},
     {"ins", {"\0\x52", 2}},  {"del", {"\0\x53", 2}},
 };
 
@@ -84,7 +90,8 @@ std::optional<int64_t> seconds(std::string_view s) {
 bool blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // Tokens that hold blanks: "<wait N>", "<at P T>" ... The first word names them.
-constexpr std::string_view kWordyTokenTable[] = {"<wait", "<at", "<stop", "<time", "<seed", "<sound", "<version"};
+constexpr std::string_view kWordyTokenTable[] = {"<wait", "<at",    "<stop",   "<time",
+                                                 "<seed", "<sound", "<version"};
 
 bool wordy(std::string_view firstWord) {
     for (std::string_view name : kWordyTokenTable)
@@ -149,7 +156,9 @@ std::string readWordy(std::string_view name, const std::vector<std::string_view>
     token.kind = Kind::Fact;
     ScriptFacts ignored;
     ScriptFacts& f = facts ? *facts : ignored;
-    auto twice = [&](bool given) { return given ? "<" + std::string(name) + "> is given twice" : std::string(); };
+    auto twice = [&](bool given) {
+        return given ? "<" + std::string(name) + "> is given twice" : std::string();
+    };
     if (name == "time") {
         auto t = args.size() == 1 ? parseTimeOfDay(args[0]) : std::nullopt;
         if (!t) return "bad time of day (hh:mm:ss.cc)";
@@ -291,7 +300,8 @@ bool KeyScript::check(const std::string& text, ScriptError* error) {
         if (token.kind == Kind::Moment || token.kind == Kind::Stop) {
             if (moment) return fail(*moment, "<at P T> is not followed by a key");
             if (token.atPoll < lastPoll)
-                return fail(token, "the read number goes back (" + std::to_string(lastPoll) + " came before)");
+                return fail(token,
+                            "the read number goes back (" + std::to_string(lastPoll) + " came before)");
             lastPoll = token.atPoll;
             if (token.kind == Kind::Moment) {
                 moment = token;

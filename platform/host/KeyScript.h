@@ -25,13 +25,13 @@
 namespace platform {
 
 struct ScriptStep {
-    std::string key;        // the key as the keyboard buffer holds it; empty for a wait or stop
-    std::string hostKey;    // a key the host keeps ("speech-repeat" ...); empty for any other step
+    std::string key;      // the key as the keyboard buffer holds it; empty for a wait or stop
+    std::string hostKey;  // a key the host keeps ("speech-repeat" ...); empty for any other step
     int64_t waitRetraces = 0;
-    int64_t atPoll = 0;     // the keyboard read (from 1) at which it happens; 0: as typed
-    int64_t atTime = -1;    // the machine time of that read in nanoseconds; -1: not given
-    bool stop = false;      // the run ends at read atPoll
-    size_t position = 0;    // byte offset of the step's moment in the script
+    int64_t atPoll = 0;   // the keyboard read (from 1) at which it happens; 0: as typed
+    int64_t atTime = -1;  // the machine time of that read in nanoseconds; -1: not given
+    bool stop = false;    // the run ends at read atPoll
+    size_t position = 0;  // byte offset of the step's moment in the script
 };
 
 // The sound hardware a recorded run had.
@@ -72,8 +72,8 @@ public:
 
 private:
     std::shared_ptr<const std::string> text_;
-    size_t at_ = 0;           // where the next token starts
-    std::string repeated_;    // the key of a <name*N> being typed
+    size_t at_ = 0;         // where the next token starts
+    std::string repeated_;  // the key of a <name*N> being typed
     int64_t repeatsLeft_ = 0;
     std::optional<ScriptStep> moment_;  // an <at P T> for the next key
 };

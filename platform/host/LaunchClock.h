@@ -46,9 +46,9 @@ public:
 
 private:
     Wall::time_point launch_;
-    std::atomic<Nanos> unpaced_ = 0;   // machine time before pacing starts
-    Nanos origin_ = 0;                 // machine time at which pacing started
-    std::optional<RealClock> paced_;   // from then on, counting from origin_
+    std::atomic<Nanos> unpaced_ = 0;  // machine time before pacing starts
+    Nanos origin_ = 0;                // machine time at which pacing started
+    std::optional<RealClock> paced_;  // from then on, counting from origin_
     std::atomic<bool> pacing_ = false;
     std::optional<Wall::time_point> pausedAt_;
     WaitHost* host_ = nullptr;

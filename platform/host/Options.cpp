@@ -60,8 +60,7 @@ bool readCommandLine(int argc, char** argv, std::vector<Argument>& out, std::str
             return false;
         }
         if (row->kind != SettingKind::Flag &&
-            std::any_of(out.begin(), out.end(), [row](const Argument& a) { return a.row == row; }))
-        {
+            std::any_of(out.begin(), out.end(), [row](const Argument& a) { return a.row == row; })) {
             error = "--" + std::string(row->name) + " is given twice";
             return false;
         }
@@ -214,7 +213,8 @@ std::string helpText() {
         if (!row.defaultText.empty() && row.kind != SettingKind::Flag)
             help += " (default " + std::string(row.defaultText) + ")";
         const auto lines = wrapped(help, kWidth - kLeft);
-        left += left.size() + 1 > kLeft ? "\n" + std::string(kLeft, ' ') : std::string(kLeft - left.size(), ' ');
+        left +=
+            left.size() + 1 > kLeft ? "\n" + std::string(kLeft, ' ') : std::string(kLeft - left.size(), ' ');
         for (size_t i = 0; i < lines.size(); ++i)
             out += (i == 0 ? left : std::string(kLeft, ' ')) + lines[i] + "\n";
     }
@@ -232,7 +232,8 @@ std::string defaultConfigText() {
         out += "\n";
         for (const auto& line : wrapped(row.help, 96)) out += "; " + line + "\n";
         // A setting without a default is shown as an example, left to the player to fill in.
-        if (row.defaultText.empty()) out += "; " + std::string(row.name) + " = " + std::string(row.valueName) + "\n";
+        if (row.defaultText.empty())
+            out += "; " + std::string(row.name) + " = " + std::string(row.valueName) + "\n";
         else out += std::string(row.name) + " = " + std::string(row.defaultText) + "\n";
     }
     return out;

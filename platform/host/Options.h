@@ -23,24 +23,24 @@ struct Options {
     std::optional<std::string> keys;      // --keys SCRIPT
     std::optional<std::string> keysFile;  // --keys-file FILE
     std::string trace, state, screenshot, audioOut;
-    std::string record;                   // --record FILE: everything the run reads from outside
-    std::string replay;                   // --replay FILE: the window plays a recording first
+    std::string record;  // --record FILE: everything the run reads from outside
+    std::string replay;  // --replay FILE: the window plays a recording first
     std::optional<uint32_t> seed;
-    std::filesystem::path dataDir, driveC;  // dataDir: as given on the command line
+    std::filesystem::path dataDir, driveC;    // dataDir: as given on the command line
     std::filesystem::path configuredDataDir;  // the config file's `data`; empty: not set
     uint16_t sbPort = 0;
     int sbIrq = 0;
 
     // Player settings (the config file's, or options).
-    int volume = 0;                       // 0..100
-    bool integerScaling = false;          // false: the largest 4:3 picture that fits
-    bool smooth = false;                  // false: sharp pixels
+    int volume = 0;               // 0..100
+    bool integerScaling = false;  // false: the largest 4:3 picture that fits
+    bool smooth = false;          // false: sharp pixels
     bool pauseOnFocusLoss = false;
     KeyRepeat keyRepeat = KeyRepeat::Dos;
-    bool speech = false;                  // the narrator speaks what the screen shows
-    int speechRate = 0;                   // -100 (slowest) .. 0 (the voice's own) .. 100 (fastest)
-    std::string speechOut;                // --speech-out FILE: headless, the narrator's transcript
-    std::filesystem::path configFile;     // the file that was read; empty: none
+    bool speech = false;               // the narrator speaks what the screen shows
+    int speechRate = 0;                // -100 (slowest) .. 0 (the voice's own) .. 100 (fastest)
+    std::string speechOut;             // --speech-out FILE: headless, the narrator's transcript
+    std::filesystem::path configFile;  // the file that was read; empty: none
 
     // The settings given on the command line or in the config file, by name.
     std::vector<std::string_view> given;

@@ -31,8 +31,8 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool writePng(const std::string& path, const uint8_t* pixels, int width, int height,
-              const uint8_t* palette, std::string* error) {
+bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, const uint8_t* palette,
+              std::string* error) {
     std::string reason;
     auto fail = [&](const std::string& why) {
         if (error) *error = path + ": " + why;
@@ -43,8 +43,7 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
     std::unique_ptr<std::FILE, FileCloser> file(openFile(pathFromUtf8(path), "wb"));
     if (!file) return fail("cannot create the file");
 
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, onPngError, onPngWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, onPngError, onPngWarning);
     if (!png) return fail("libpng could not start");
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -73,7 +72,8 @@ bool writePng(const std::string& path, const uint8_t* pixels, int width, int hei
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
 
-    if (std::fclose(file.release()) != 0) return fail(std::string("could not write the file: ") + std::strerror(errno));
+    if (std::fclose(file.release()) != 0)
+        return fail(std::string("could not write the file: ") + std::strerror(errno));
     return true;
 }
 

@@ -5,10 +5,10 @@
 
 #include "platform/host/FileNames.h"
 
-
 namespace platform {
 
-std::unique_ptr<RecordingConsole> RecordingConsole::open(Console& host, const std::string& path, std::string* error) {
+std::unique_ptr<RecordingConsole> RecordingConsole::open(Console& host, const std::string& path,
+                                                         std::string* error) {
     if (path == "-") return std::unique_ptr<RecordingConsole>(new RecordingConsole(host, stdout, true));
     std::FILE* file = openFile(pathFromUtf8(path), "wb");
     if (!file) {
@@ -31,7 +31,8 @@ void RecordingConsole::fail(int err) {
 void RecordingConsole::line(const std::string& text) {
     if (failure_) return;
     errno = 0;
-    if (std::fputs(text.c_str(), file_) < 0 || std::fputc('\n', file_) < 0 || std::fflush(file_) != 0) fail(errno);
+    if (std::fputs(text.c_str(), file_) < 0 || std::fputc('\n', file_) < 0 || std::fflush(file_) != 0)
+        fail(errno);
 }
 
 bool RecordingConsole::finish(std::string* error) {
@@ -49,7 +50,8 @@ void RecordingConsole::textOut(std::string_view text) {
     if (!standardOutput_) host_.textOut(text);
 }
 
-void RecordingConsole::writeHeader(const std::string& version, const SoundCard& card, std::optional<uint32_t> seed) {
+void RecordingConsole::writeHeader(const std::string& version, const SoundCard& card,
+                                   std::optional<uint32_t> seed) {
     line("<version " + version + ">");
     line(soundToken(card));
     if (seed) line("<seed " + std::to_string(*seed) + ">");

@@ -11,7 +11,8 @@ ScriptFeeder::ScriptFeeder(KeyScriptReader steps, std::vector<uint32_t> timesOfD
 void ScriptFeeder::lookAhead() {
     if (ahead_) return;
     ahead_ = true;
-    for (next_ = steps_.next(); next_ && next_->key.empty() && next_->hostKey.empty() && !next_->stop; next_ = steps_.next())
+    for (next_ = steps_.next(); next_ && next_->key.empty() && next_->hostKey.empty() && !next_->stop;
+         next_ = steps_.next())
         waitAhead_ = std::max<int64_t>(waitAhead_, 0) + next_->waitRetraces;
 }
 

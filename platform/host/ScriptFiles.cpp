@@ -25,8 +25,8 @@ std::optional<KeyScript> loadScript(std::string text, const std::string& name, c
     ScriptError error;
     auto script = KeyScript::read(std::move(text), &error);
     if (!script) {
-        tell(printed("%s, line %zu: %s at position %zu: '%s'", name.c_str(), error.line, error.message.c_str(),
-                     error.position, shownText(error.token).c_str()));
+        tell(printed("%s, line %zu: %s at position %zu: '%s'", name.c_str(), error.line,
+                     error.message.c_str(), error.position, shownText(error.token).c_str()));
         return std::nullopt;
     }
     const auto& version = script->facts().version;
@@ -54,10 +54,11 @@ std::optional<KeyScript> loadScriptFile(const std::string& path, const Tell& tel
 
 void tellDrift(const Tell& tell, const KeyScript& script, const std::string& name, size_t position, Nanos now,
                Nanos recorded) {
-    tell(printed("%s, line %zu: the replay has left the recorded game (this key's read came at %.6f s, "
-                 "recorded at %.6f s)",
-                 name.c_str(), scriptLine(script.text(), position), double(now) / kSecond,
-                 double(recorded) / kSecond));
+    tell(
+        printed("%s, line %zu: the replay has left the recorded game (this key's read came at %.6f s, "
+                "recorded at %.6f s)",
+                name.c_str(), scriptLine(script.text(), position), double(now) / kSecond,
+                double(recorded) / kSecond));
 }
 
 }  // namespace platform

@@ -42,16 +42,16 @@ struct Setting {
     std::string_view help{};       // one line, for --help and the config file
     ManualSection section{};
     bool inConfigFile = false;
-    bool mustExist = false;        // a folder the config file names must be there
-    std::string_view defaultText{};  // as the config file writes it; "": none, or said by the help
-    std::string_view choices{};      // Choice: the words, one blank between them
-    int64_t low = 0, high = 0;     // Number
-    int base = 10, step = 1;       // Number
-    std::string_view needs{};        // what a bad value is told it needs; "": said from the kind
-    std::string_view shortName{};    // a one-letter alias ("h"), or ""
-    std::string_view more{};         // the manual's longer paragraph, or ""
-    std::string_view values{};       // the README's values column, where the kind says too little
-    std::string_view shownDefault{}; // the default in words, where defaultText is ""
+    bool mustExist = false;           // a folder the config file names must be there
+    std::string_view defaultText{};   // as the config file writes it; "": none, or said by the help
+    std::string_view choices{};       // Choice: the words, one blank between them
+    int64_t low = 0, high = 0;        // Number
+    int base = 10, step = 1;          // Number
+    std::string_view needs{};         // what a bad value is told it needs; "": said from the kind
+    std::string_view shortName{};     // a one-letter alias ("h"), or ""
+    std::string_view more{};          // the manual's longer paragraph, or ""
+    std::string_view values{};        // the README's values column, where the kind says too little
+    std::string_view shownDefault{};  // the default in words, where defaultText is ""
     void (*store)(Options&, const SettingValue&, Origin) = nullptr;
 };
 

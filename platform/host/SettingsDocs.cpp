@@ -57,8 +57,8 @@ std::string readmeTable() {
     std::string out = "| setting | values | default | meaning |\n|---|---|---|---|\n";
     for (const Setting& row : settingTable()) {
         if (!row.inConfigFile) continue;
-        out += "| `" + std::string(row.name) + "` | " + readmeValues(row) + " | " + readmeDefault(row) + " | " +
-               std::string(row.help) + " |\n";
+        out += "| `" + std::string(row.name) + "` | " + readmeValues(row) + " | " + readmeDefault(row) +
+               " | " + std::string(row.help) + " |\n";
     }
     return out;
 }

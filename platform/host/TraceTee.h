@@ -9,8 +9,12 @@ class TraceTee final : public Trace {
 public:
     TraceTee(Trace& first, Trace& second) : a_(first), b_(second) {}
 
-    void text(int x, int y, int fg, int bg, std::string_view s) override { a_.text(x, y, fg, bg, s), b_.text(x, y, fg, bg, s); }
-    void picture(std::string_view name, int x, int y) override { a_.picture(name, x, y), b_.picture(name, x, y); }
+    void text(int x, int y, int fg, int bg, std::string_view s) override {
+        a_.text(x, y, fg, bg, s), b_.text(x, y, fg, bg, s);
+    }
+    void picture(std::string_view name, int x, int y) override {
+        a_.picture(name, x, y), b_.picture(name, x, y);
+    }
     void music(std::string_view name) override { a_.music(name), b_.music(name); }
     void voice(std::string_view name) override { a_.voice(name), b_.voice(name); }
     void stopMusic() override { a_.stopMusic(), b_.stopMusic(); }

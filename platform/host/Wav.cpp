@@ -52,7 +52,8 @@ void WavWriter::write(const int16_t* samples, size_t count) {
     if (!file_ || count == 0) return;
     std::vector<uint8_t> bytes(count * 2);
     for (size_t i = 0; i < count; ++i) put16(&bytes[i * 2], uint16_t(samples[i]));
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() && writeError_ == 0) writeError_ = errno;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() && writeError_ == 0)
+        writeError_ = errno;
     samples_ += count;
 }
 
@@ -75,7 +76,8 @@ bool WavWriter::close(std::string* error) {
     header(h, rate_, dataBytes);
     // The header goes back at the start; a file that cannot seek (a pipe) keeps the first one.
     if (std::fflush(file_) != 0 && writeError_ == 0) writeError_ = errno;
-    if (std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, file_) != sizeof h && writeError_ == 0)
+    if (std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, file_) != sizeof h &&
+        writeError_ == 0)
         writeError_ = errno;
     if (std::fclose(file_) != 0 && writeError_ == 0) writeError_ = errno;
     file_ = nullptr;

@@ -15,7 +15,7 @@ namespace platform {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
-constexpr Nanos kRetracePeriod = kSecond / 60;  // the 640x480 mode's vertical refresh
+constexpr Nanos kRetracePeriod = kSecond / 60;   // the 640x480 mode's vertical refresh
 constexpr Nanos kPollPass = 500 * kMicrosecond;  // one keyboard read that finds no key
 
 // What the adapter shows: an indexed framebuffer and its 6-bit palette.
@@ -87,7 +87,9 @@ public:
 class Trace {
 public:
     virtual ~Trace() = default;
-    virtual void text(int x, int y, int fg, int bg, std::string_view s) { (void)x, (void)y, (void)fg, (void)bg, (void)s; }
+    virtual void text(int x, int y, int fg, int bg, std::string_view s) {
+        (void)x, (void)y, (void)fg, (void)bg, (void)s;
+    }
     virtual void picture(std::string_view name, int x, int y) { (void)name, (void)x, (void)y; }
     virtual void music(std::string_view name) { (void)name; }
     virtual void voice(std::string_view name) { (void)name; }

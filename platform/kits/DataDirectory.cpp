@@ -34,7 +34,8 @@ void DataDirectory::list() const {
     listed_ = true;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
-        if (entry.is_regular_file(ec)) listing_.emplace(toLower(entry.path().filename().string()), entry.path());
+        if (entry.is_regular_file(ec))
+            listing_.emplace(toLower(entry.path().filename().string()), entry.path());
 }
 
 std::optional<std::filesystem::path> DataDirectory::listed(const std::string& folded) const {

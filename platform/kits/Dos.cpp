@@ -1,6 +1,5 @@
 #include "platform/kits/Dos.h"
 
-
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -37,10 +36,9 @@ std::string keyName(const std::string& key) {
         uint8_t scan;
     };
     static constexpr Named kExtendedKeyTable[] = {
-        {"left", 75}, {"right", 77}, {"up", 72}, {"down", 80}, {"f1", 59}, {"f2", 60},
-        {"f3", 61},   {"f4", 62},    {"f5", 63}, {"f6", 64},   {"f7", 65}, {"f8", 66},
-        {"f9", 67},   {"f10", 68},   {"home", 71}, {"end", 79}, {"pgup", 73}, {"pgdn", 81},
-        {"ins", 82},  {"del", 83}};
+        {"left", 75}, {"right", 77}, {"up", 72},   {"down", 80}, {"f1", 59},  {"f2", 60}, {"f3", 61},
+        {"f4", 62},   {"f5", 63},    {"f6", 64},   {"f7", 65},   {"f8", 66},  {"f9", 67}, {"f10", 68},
+        {"home", 71}, {"end", 79},   {"pgup", 73}, {"pgdn", 81}, {"ins", 82}, {"del", 83}};
     if (key.size() == 2 && key[0] == '\0') {
         for (const Named& n : kExtendedKeyTable)
             if (uint8_t(key[1]) == n.scan) return std::string("<") + n.name + ">";

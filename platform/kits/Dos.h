@@ -41,8 +41,7 @@ struct FilePatch {
 
 class Dos {
 public:
-    Dos(Machine& machine, Console& console, Trace& trace, const Frame& frame,
-        std::filesystem::path driveC);
+    Dos(Machine& machine, Console& console, Trace& trace, const Frame& frame, std::filesystem::path driveC);
 
     // BIOS keyboard: the next key without waiting, or "" (one pass of a polling loop: 0.5 ms).
     std::string readKey();

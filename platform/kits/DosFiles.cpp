@@ -110,7 +110,7 @@ Resolved resolveLinks(const fs::path& from, const fs::path& relative) {
             continue;
         }
         const fs::path next = at / name;
-        struct stat st{};
+        struct stat st {};
         if (::lstat(next.c_str(), &st) != 0) {
             if (errno != ENOENT) {
                 r.error = errno;
@@ -150,7 +150,9 @@ Resolved resolveLinks(const fs::path& from, const fs::path& relative) {
     return r;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Removes the temporary files that saves interrupted by a crash left beside name. A save under
 // way holds a lock on its temporary file, so only the files of dead saves are taken.
@@ -168,7 +170,8 @@ void removeLeftovers(int dirFd, const std::string& name) {
     ::closedir(dir);
     for (const std::string& entry : found) {
         Fd fd(::openat(dirFd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat opened{}, named{};
+        struct stat opened {
+        }, named{};
         if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a save is writing it
         if (::fstatat(dirFd, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
@@ -180,7 +183,8 @@ void removeLeftovers(int dirFd, const std::string& name) {
 int16_t openRegularFile(int dirFd, const std::string& name, Fd& fd, struct stat& st) {
     if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? int16_t(kDosAccessDenied) : int16_t(kDosNotAFile);
     fd.reset(::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) return (errno == EACCES || errno == EPERM) ? int16_t(kDosCannotRead) : dosErrorOf(errno);
+    if (fd.get() < 0)
+        return (errno == EACCES || errno == EPERM) ? int16_t(kDosCannotRead) : dosErrorOf(errno);
     // What was opened, not what stood there a moment ago.
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kDosNotAFile;
     return kDosOk;
@@ -217,7 +221,8 @@ int16_t patchedSpan(int source, uint64_t length, const std::vector<FilePatch>& p
     span.old.resize(source < 0 || length <= begin ? 0 : size_t(std::min(end, length) - begin));
     size_t done = 0;
     while (done < span.old.size()) {
-        const ssize_t n = ::pread(source, span.old.data() + done, span.old.size() - done, off_t(begin + done));
+        const ssize_t n =
+            ::pread(source, span.old.data() + done, span.old.size() - done, off_t(begin + done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return kDosReadFault;
         if (n == 0) break;  // cut short meanwhile: what is gone reads as zeros
@@ -238,7 +243,8 @@ constexpr size_t kCopyChunk = 64 * 1024;
 int16_t copyRange(int source, int target, uint64_t at, uint64_t count) {
     std::vector<uint8_t> chunk(size_t(std::min<uint64_t>(count, kCopyChunk)));
     while (count > 0) {
-        const ssize_t n = ::pread(source, chunk.data(), size_t(std::min<uint64_t>(count, chunk.size())), off_t(at));
+        const ssize_t n =
+            ::pread(source, chunk.data(), size_t(std::min<uint64_t>(count, chunk.size())), off_t(at));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return kDosReadFault;
         if (n == 0) break;
@@ -316,7 +322,7 @@ int16_t Dos::openPlace(std::string_view dosPath, Place& place) const {
 // drive C:. A target that does not exist yet, in a directory that does, is a file to be made
 // there.
 int16_t Dos::followLink(Place& place) const {
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(place.dir.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
         return kDosOk;
     std::error_code ec;
@@ -327,7 +333,8 @@ int16_t Dos::followLink(Place& place) const {
     if (target.error) return dosErrorOf(target.error);
     if (!inside(root, target.path)) return kDosOutsideDrive;
     if (target.missing > 1 || target.path.filename().empty()) return kDosLeadsNowhere;
-    if (int16_t e = openPlaceAt(target.path.parent_path().lexically_relative(root), target.path.filename().string(), place))
+    if (int16_t e = openPlaceAt(target.path.parent_path().lexically_relative(root),
+                                target.path.filename().string(), place))
         return e;
     // A link again: one put there since the look a moment ago.
     if (::fstatat(place.dir.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
@@ -343,18 +350,20 @@ int16_t Dos::checkDirectory(std::string_view dosPath) {
     return kDosOk;
 }
 
-int16_t Dos::readFile(std::string_view dosPath, std::vector<uint8_t>& bytes, bool createIfMissing, size_t most) {
+int16_t Dos::readFile(std::string_view dosPath, std::vector<uint8_t>& bytes, bool createIfMissing,
+                      size_t most) {
     bytes.clear();
     Place place;
     if (int16_t e = openPlace(dosPath, place)) return e;
     if (int16_t e = followLink(place)) return e;
     removeLeftovers(place.dir.get(), place.name);
     const int dir = place.dir.get();
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(dir, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) return dosErrorOf(errno);
         if (!createIfMissing) return kDosFileNotFound;
-        Fd made(::openat(dir, place.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        Fd made(
+            ::openat(dir, place.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (made.get() < 0 && errno != EEXIST) return dosErrorOf(errno);
         return kDosOk;
     }
@@ -379,12 +388,13 @@ int Dos::createTemporary(const Place& place, int& fd, std::string& name) const {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = temporaryName(place.name);
         if (int e = fault("create")) return e;
-        Fd made(::openat(place.dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        Fd made(::openat(place.dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         0644));
         if (made.get() < 0) {
             if (errno == EEXIST) continue;
             return errno;
         }
-        struct stat st{};
+        struct stat st {};
         if (::flock(made.get(), LOCK_EX) != 0 || ::fstat(made.get(), &st) != 0) return errno;
         // Another game's clean-up removed it between its making and the lock: take a new name.
         if (st.st_nlink == 0) continue;
@@ -404,7 +414,8 @@ int16_t Dos::writeSpan(int fd, uint64_t offset, const std::vector<uint8_t>& byte
 
 // The source's first `length` bytes (none when source is -1) with the patches put in, into the
 // empty target: its data copied or shared, its holes and its length kept, then the patched span.
-int16_t Dos::copyPatched(int source, uint64_t length, int target, const std::vector<FilePatch>& patches) const {
+int16_t Dos::copyPatched(int source, uint64_t length, int target,
+                         const std::vector<FilePatch>& patches) const {
     Span span;
     if (int16_t e = patchedSpan(source, length, patches, span)) return e;
     if (source >= 0) {
@@ -419,9 +430,10 @@ int16_t Dos::copyPatched(int source, uint64_t length, int target, const std::vec
 // disk, so on a failure the old bytes and length are put back. The lock keeps two games from
 // mixing their spans.
 int16_t Dos::patchInPlace(const Place& place, const std::vector<FilePatch>& patches) const {
-    Fd fd(::openat(place.dir.get(), place.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Fd fd(::openat(place.dir.get(), place.name.c_str(),
+                   O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) return dosErrorOf(errno);
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kDosNotAFile;
     ::flock(fd.get(), LOCK_EX);
     if (::fstat(fd.get(), &st) != 0) return dosErrorOf(errno);  // as it is now, under the lock
@@ -460,7 +472,7 @@ int16_t Dos::patchFile(std::string_view dosPath, const std::vector<FilePatch>& p
     removeLeftovers(dir, place.name);
 
     // The old file, whose bytes and permission bits the new one keeps.
-    struct stat old{};
+    struct stat old {};
     Fd source;
     const bool hadOld = ::fstatat(dir, place.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (!hadOld && errno != ENOENT) return dosErrorOf(errno);

@@ -20,7 +20,7 @@
 
 namespace platform {
 
-constexpr Nanos kRowPixelCost = 50;                  // one pixel of a run written along a row
-constexpr Nanos kLonePixelCost = 1 * kMicrosecond;   // one pixel put on its own
+constexpr Nanos kRowPixelCost = 50;                 // one pixel of a run written along a row
+constexpr Nanos kLonePixelCost = 1 * kMicrosecond;  // one pixel put on its own
 
 }  // namespace platform

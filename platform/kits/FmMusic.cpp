@@ -30,8 +30,8 @@ constexpr int kFirstRhythmVoice = 6;
 constexpr int kLastVoice = 10;
 constexpr int kLastChannel = 8;
 
-constexpr uint8_t kRegWaveEnable = 0x01, kRegTimer1 = 0x02, kRegTimerControl = 0x04,
-                  kRegCsm = 0x08, kRegRhythm = 0xBD;
+constexpr uint8_t kRegWaveEnable = 0x01, kRegTimer1 = 0x02, kRegTimerControl = 0x04, kRegCsm = 0x08,
+                  kRegRhythm = 0xBD;
 
 // Pitch in sixteenths of a semitone above the C of 16.352 Hz, eight octaves.
 constexpr int kPitchSteps = 1536;
@@ -62,11 +62,11 @@ int16_t FmMusic::oplReset() {
 
     writeRegister(kRegTimerControl, 0x60);
     writeRegister(kRegTimerControl, 0x80);
-    uint8_t before = machine_.in(port_) & 0xE0;
+    uint8_t before = machine_.in(port_)&0xE0;
     writeRegister(kRegTimer1, 0xFF);
     writeRegister(kRegTimerControl, 0x21);
     machine_.advance(100 * kMicrosecond);
-    uint8_t after = machine_.in(port_) & 0xE0;
+    uint8_t after = machine_.in(port_)&0xE0;
     writeRegister(kRegTimerControl, 0x60);
     writeRegister(kRegTimerControl, 0x80);
     return (before == 0x00 && after == 0xC0) ? 0 : -1;
@@ -74,8 +74,7 @@ int16_t FmMusic::oplReset() {
 
 void FmMusic::oplSetRhythm(int16_t on) {
     if (on) {
-        for (int ch = kFirstRhythmVoice; ch <= kLastChannel; ++ch)
-            writeBits(uint8_t(0xB0 + ch), 0x20, 0);
+        for (int ch = kFirstRhythmVoice; ch <= kLastChannel; ++ch) writeBits(uint8_t(0xB0 + ch), 0x20, 0);
     }
     writeBits(kRegRhythm, 0x20, on ? 0x20 : 0);
     rhythm_ = on != 0;
@@ -98,8 +97,8 @@ FmMusic::VoiceOperators FmMusic::operatorsOf(int16_t voice) const {
 }
 
 // The value's bits beyond the field's width are dropped, so a flag takes bit 0 of its byte.
-void FmMusic::setOperatorField(int16_t voice, uint16_t value, uint8_t base, uint8_t mask,
-                               int shift, bool skipFlagged) {
+void FmMusic::setOperatorField(int16_t voice, uint16_t value, uint8_t base, uint8_t mask, int shift,
+                               bool skipFlagged) {
     VoiceOperators ops = operatorsOf(voice);
     const int offsets[2] = {ops.first, ops.second};
     const uint8_t bytes[2] = {uint8_t(value & 0xFF), uint8_t(value >> 8)};

@@ -12,8 +12,8 @@ class FmMusic {
 public:
     explicit FmMusic(Machine& machine);
 
-    void oplSetPort(uint16_t port);            // default 388h
-    int16_t oplReset();                        // 01h..F4h to 0, timer test: 0 chip answers, -1 not
+    void oplSetPort(uint16_t port);  // default 388h
+    int16_t oplReset();              // 01h..F4h to 0, timer test: 0 chip answers, -1 not
     void oplSetRhythm(int16_t on);
     void oplSetWaveEnable(int16_t on);
     void oplSetCsm(int16_t on);
@@ -34,8 +34,8 @@ public:
     void oplSetSustain(int16_t voice, uint16_t value);
     void oplSetRelease(int16_t voice, uint16_t value);
     void oplSetWave(int16_t voice, uint16_t value);
-    void oplSetFeedback(int16_t voice, int16_t value);     // voice <= 8
-    void oplSetConnection(int16_t voice, int16_t value);   // voice <= 8
+    void oplSetFeedback(int16_t voice, int16_t value);    // voice <= 8
+    void oplSetConnection(int16_t voice, int16_t value);  // voice <= 8
     void oplKey(int16_t voice, int16_t on);
     void oplSetPitch(int16_t voice, int16_t note, int16_t key, int16_t bend, int16_t range);
 

@@ -122,8 +122,7 @@ void Graphics::installFont(std::span<const uint8_t> font) {
     std::copy_n(font.begin(), std::min(font.size(), font_.size()), font_.begin());
 }
 
-void Graphics::drawText(int16_t mode, int16_t fg, int16_t bg, std::string_view text, int16_t x,
-                        int16_t y) {
+void Graphics::drawText(int16_t mode, int16_t fg, int16_t bg, std::string_view text, int16_t x, int16_t y) {
     trace_.text(x, y, fg, bg, text);
     if (mode == 0) return;
     const int w = font_[0], h = font_[1];
@@ -151,8 +150,7 @@ void Graphics::drawText(int16_t mode, int16_t fg, int16_t bg, std::string_view t
     spend(written * kRowPixelCost);
 }
 
-void Graphics::drawLine(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int16_t x2,
-                        int16_t y2) {
+void Graphics::drawLine(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (mode == 0) return;
     // Bresenham over the whole line, both end points included; pixels off screen are clipped.
     int x = x1, y = y1;
@@ -177,19 +175,19 @@ void Graphics::drawLine(int16_t mode, int16_t colour, int16_t x1, int16_t y1, in
     spend(written * kLonePixelCost);
 }
 
-void Graphics::drawBox(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int16_t x2,
-                       int16_t y2) {
+void Graphics::drawBox(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     drawLine(mode, colour, x1, y1, x2, y1);
     drawLine(mode, colour, x1, y2, x2, y2);
     drawLine(mode, colour, x1, y1, x1, y2);
     drawLine(mode, colour, x2, y1, x2, y2);
 }
 
-void Graphics::fillBox(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int16_t x2,
-                       int16_t y2) {
+void Graphics::fillBox(int16_t mode, int16_t colour, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (mode == 0) return;
-    const int left = std::max(0, int(std::min(x1, x2))), right = std::min(kScreenWidth - 1, int(std::max(x1, x2)));
-    const int top = std::max(0, int(std::min(y1, y2))), bottom = std::min(kScreenHeight - 1, int(std::max(y1, y2)));
+    const int left = std::max(0, int(std::min(x1, x2))),
+              right = std::min(kScreenWidth - 1, int(std::max(x1, x2)));
+    const int top = std::max(0, int(std::min(y1, y2))),
+              bottom = std::min(kScreenHeight - 1, int(std::max(y1, y2)));
     if (left > right) return;
     const size_t width = size_t(right - left + 1);
     drawRows(bottom - top + 1, width, [&](int row) {
@@ -346,8 +344,7 @@ void Graphics::fadePalette(std::span<const uint8_t, 768> palette, int16_t first,
     std::array<uint8_t, 768> faded;
     std::copy(palette.begin(), palette.end(), faded.begin());
     const int lo = std::max<int16_t>(first, 0) * 3, hi = (std::min<int16_t>(last, 255) + 1) * 3;
-    for (int i = lo; i < hi; ++i)
-        faded[size_t(i)] = uint8_t((palette[size_t(i)] * (256 - level)) / 256);
+    for (int i = lo; i < hi; ++i) faded[size_t(i)] = uint8_t((palette[size_t(i)] * (256 - level)) / 256);
     writePalette(faded, first, last);
 }
 

@@ -23,9 +23,9 @@ public:
 
     Graphics(Machine& machine, Console& console, Trace& trace, const DataDirectory& data);
 
-    int16_t detectAdapter();   // 0 without a VGA-class adapter (no display)
-    int16_t queryVideoMode();  // 03h in text mode, 101h in 640x480x256
-    int16_t setGraphicsMode(); // cleared to 0, default palette
+    int16_t detectAdapter();    // 0 without a VGA-class adapter (no display)
+    int16_t queryVideoMode();   // 03h in text mode, 101h in 640x480x256
+    int16_t setGraphicsMode();  // cleared to 0, default palette
     void setTextMode();
     void displayOff();
     void displayOn();
@@ -40,8 +40,7 @@ public:
 
     // The block: two words x2 - x1 and y2 - y1, then the pixels row by row, one byte each.
     void getBlock(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::span<int16_t> buffer);
-    void putSprite(int16_t mode, int16_t transparent, int16_t x, int16_t y,
-                   std::span<const int16_t> buffer);
+    void putSprite(int16_t mode, int16_t transparent, int16_t x, int16_t y, std::span<const int16_t> buffer);
 
     // Pictures from the data directory. 0 on success; nonzero when the file cannot be read
     // (a warning goes to standard error once per file name; nothing is drawn).

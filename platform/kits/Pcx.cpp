@@ -14,7 +14,7 @@ constexpr uint8_t kManufacturer = 0x0A;            // ZSoft
 constexpr uint8_t kVersion = 5;                    // 3.0 and later, with a 256-colour palette
 constexpr uint8_t kEncodingRle = 1;
 constexpr uint8_t kPaletteMarker = 0x0C;
-constexpr uint8_t kRunFlag = 0xC0;                 // the two top bits mark a run count
+constexpr uint8_t kRunFlag = 0xC0;  // the two top bits mark a run count
 constexpr int kLongestRun = 0x3F;
 
 uint16_t word(std::span<const uint8_t> file, size_t at) {
@@ -56,21 +56,19 @@ bool readLayout(std::span<const uint8_t> file, Layout& layout, std::string* why)
     return true;
 }
 
-bool readPalette(std::span<const uint8_t> file, std::array<uint8_t, 768>& palette,
-                 std::string* why) {
+bool readPalette(std::span<const uint8_t> file, std::array<uint8_t, 768>& palette, std::string* why) {
     if (file.size() < kHeaderSize + kPaletteTail) return refuse(why, "no 256-colour palette");
     const size_t marker = file.size() - kPaletteTail;
     if (file[marker] != kPaletteMarker) return refuse(why, "no 256-colour palette");
-    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(marker + 1), kPaletteSize,
-                palette.begin());
+    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(marker + 1), kPaletteSize, palette.begin());
     return true;
 }
 
 // Run-length data of one whole picture. The lines are one stream: a run that crosses the end
 // of a line goes on at the start of the next, as the format's own readers have always taken it.
 // Bytes beyond the width (the padding to an even line length) are dropped.
-bool decodePixels(std::span<const uint8_t> data, const Layout& layout,
-                  std::vector<uint8_t>& pixels, std::string* why) {
+bool decodePixels(std::span<const uint8_t> data, const Layout& layout, std::vector<uint8_t>& pixels,
+                  std::string* why) {
     pixels.assign(static_cast<size_t>(layout.width) * static_cast<size_t>(layout.height), 0);
     const size_t lineBytes = static_cast<size_t>(layout.bytesPerLine);
     const size_t total = lineBytes * static_cast<size_t>(layout.height);
@@ -103,8 +101,7 @@ void encodeLine(std::span<const uint8_t> line, std::vector<uint8_t>& out) {
         const uint8_t value = line[at];
         size_t run = 1;
         while (at + run < line.size() && line[at + run] == value && run < kLongestRun) ++run;
-        if (run > 1 || (value & kRunFlag) == kRunFlag)
-            out.push_back(static_cast<uint8_t>(kRunFlag | run));
+        if (run > 1 || (value & kRunFlag) == kRunFlag) out.push_back(static_cast<uint8_t>(kRunFlag | run));
         out.push_back(value);
         at += run;
     }
@@ -115,8 +112,7 @@ void encodeLine(std::span<const uint8_t> line, std::vector<uint8_t>& out) {
 std::optional<Info> info(std::span<const uint8_t> file, std::string* why) {
     Layout layout;
     Info result;
-    if (!readLayout(file, layout, why) || !readPalette(file, result.palette, why))
-        return std::nullopt;
+    if (!readLayout(file, layout, why) || !readPalette(file, result.palette, why)) return std::nullopt;
     result.width = layout.width;
     result.height = layout.height;
     result.bitsPerPixel = file[3];
@@ -127,8 +123,7 @@ std::optional<Info> info(std::span<const uint8_t> file, std::string* why) {
 std::optional<Image> decode(std::span<const uint8_t> file, std::string* why) {
     Layout layout;
     Image image;
-    if (!readLayout(file, layout, why) || !readPalette(file, image.palette, why))
-        return std::nullopt;
+    if (!readLayout(file, layout, why) || !readPalette(file, image.palette, why)) return std::nullopt;
     const auto data = file.subspan(kHeaderSize, file.size() - kHeaderSize - kPaletteTail);
     if (!decodePixels(data, layout, image.pixels, why)) return std::nullopt;
     image.width = layout.width;
@@ -137,8 +132,7 @@ std::optional<Image> decode(std::span<const uint8_t> file, std::string* why) {
 }
 
 std::vector<uint8_t> encode(const Image& image) {
-    if (image.width < 1 || image.height < 1 || image.width > kMaxDimension ||
-        image.height > kMaxDimension ||
+    if (image.width < 1 || image.height < 1 || image.width > kMaxDimension || image.height > kMaxDimension ||
         image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
         return {};
     // Lines are padded to an even number of bytes, as the format asks.

@@ -19,14 +19,14 @@ constexpr int kMaxDimension = 4096;  // larger pictures are refused rather than 
 struct Info {
     int width = 0, height = 0;
     int bitsPerPixel = 0;
-    int colours = 0;                        // 2 to the bits per pixel
-    std::array<uint8_t, 768> palette{};     // as stored, 0..255 per component
+    int colours = 0;                     // 2 to the bits per pixel
+    std::array<uint8_t, 768> palette{};  // as stored, 0..255 per component
 };
 
 struct Image {
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;            // width * height, row by row
-    std::array<uint8_t, 768> palette{};     // as stored, 0..255 per component
+    std::vector<uint8_t> pixels;         // width * height, row by row
+    std::array<uint8_t, 768> palette{};  // as stored, 0..255 per component
 };
 
 // Header and palette only.

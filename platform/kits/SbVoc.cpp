@@ -248,10 +248,8 @@ void SbVoc::finish() {
 }
 
 void SbVoc::playOn() {
-    if (chain_.dataLeft > 0)
-        startPiece();
-    else if (!startNextBlock())
-        finish();
+    if (chain_.dataLeft > 0) startPiece();
+    else if (!startNextBlock()) finish();
 }
 
 bool SbVoc::readByte(uint32_t address, uint8_t& value) const {
@@ -341,13 +339,12 @@ bool SbVoc::startNextBlock() {
             uint16_t rateLo, rateHi, format;
             uint8_t bits, channels;
             if (length < 12 || !readWord(body, rateLo) || !readWord(body + 2, rateHi) ||
-                !readByte(body + 4, bits) || !readByte(body + 5, channels) ||
-                !readWord(body + 6, format))
+                !readByte(body + 4, bits) || !readByte(body + 5, channels) || !readWord(body + 6, format))
                 break;
             if (bits != 8 || format != 0 || channels == 0) break;  // only 8-bit unsigned PCM
             uint32_t rate = uint32_t(rateLo) | uint32_t(rateHi) << 16;
-            chain_.timeConstant = timeConstantFor(uint32_t(std::min<uint64_t>(
-                uint64_t(rate) * channels, 1'000'000)));
+            chain_.timeConstant =
+                timeConstantFor(uint32_t(std::min<uint64_t>(uint64_t(rate) * channels, 1'000'000)));
             if (beginData(body + 12, length - 12)) return true;
             break;
         }

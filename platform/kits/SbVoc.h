@@ -16,11 +16,11 @@ public:
     explicit SbVoc(Machine& machine);
     ~SbVoc();
 
-    int16_t dspSetPort(int16_t port);   // 210h..260h by 10h (default 220h), else -1
-    int16_t dspSetIrq(int16_t irq);     // 2, 3, 5, 7 (default 7), else -1
-    int16_t dspInit();                  // 0 ok, 1 old DSP, 2 no DSP, 3 no interrupt
+    int16_t dspSetPort(int16_t port);  // 210h..260h by 10h (default 220h), else -1
+    int16_t dspSetIrq(int16_t irq);    // 2, 3, 5, 7 (default 7), else -1
+    int16_t dspInit();                 // 0 ok, 1 old DSP, 2 no DSP, 3 no interrupt
     void dspSpeaker(int16_t on);
-    int16_t dspPlay(uint32_t address);  // physical address of a block chain; 1 if busy
+    int16_t dspPlay(uint32_t address);             // physical address of a block chain; 1 if busy
     int16_t dspStatus(int16_t& x, int16_t& rate);  // 0 idle, else playing
     void dspStop();
 
@@ -30,14 +30,14 @@ public:
 private:
     // Where the walk through the block chain stands.
     struct Chain {
-        uint32_t next = 0;          // physical address of the next block's type byte
-        uint32_t data = 0;          // the current block's next sample byte
-        uint32_t dataLeft = 0;      // and how many are still to play
+        uint32_t next = 0;      // physical address of the next block's type byte
+        uint32_t data = 0;      // the current block's next sample byte
+        uint32_t dataLeft = 0;  // and how many are still to play
         uint8_t timeConstant = 0;
-        bool extended = false;      // a type 8 block set the settings of the next type 1
+        bool extended = false;  // a type 8 block set the settings of the next type 1
         uint8_t extendedTc = 0;
         uint8_t extendedPack = 0;
-        uint32_t loopStart = 0;     // the block after the repeat start
+        uint32_t loopStart = 0;  // the block after the repeat start
         uint16_t loopsLeft = 0;
         bool inLoop = false;
         bool endless = false;

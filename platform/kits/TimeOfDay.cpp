@@ -30,8 +30,8 @@ std::tm localTime(std::time_t t) {
 
 std::string formatTimeOfDay(uint32_t t) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", unsigned(t / 360000 % 100), unsigned(t / 6000 % 60),
-                  unsigned(t / 100 % 60), unsigned(t % 100));
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", unsigned(t / 360000 % 100),
+                  unsigned(t / 6000 % 60), unsigned(t / 100 % 60), unsigned(t % 100));
     return text;
 }
 

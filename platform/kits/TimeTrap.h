@@ -14,8 +14,8 @@ public:
     void trapInstall(int16_t on, int16_t signal);  // hook (once) / unhook IRQ 0; divisor 0
     void trapSetRate(uint16_t divisor);            // channel 0, mode 3; 0 stands for 65,536
     void trapSetCountdown(int16_t n);
-    void trapAddCountdown(int16_t n);              // a sum below 0 becomes 1
-    int16_t trapCheck(int16_t& count);             // 1 once after a firing, else 0
+    void trapAddCountdown(int16_t n);   // a sum below 0 becomes 1
+    int16_t trapCheck(int16_t& count);  // 1 once after a firing, else 0
 
     // The music event: raised by a firing when installed with signal != 0.
     bool musicEventRaised() const { return musicEvent_; }

@@ -148,7 +148,9 @@ private:
     Nanos wall() const {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(Wall::now() - base()).count();
     }
-    Wall::time_point base() const { return Wall::time_point(Wall::duration(start_.load(std::memory_order_acquire))); }
+    Wall::time_point base() const {
+        return Wall::time_point(Wall::duration(start_.load(std::memory_order_acquire)));
+    }
     Wall::time_point wallAt(Nanos t) const { return base() + std::chrono::nanoseconds(t); }
     void moveBase(Wall::duration by) {
         start_.store(start_.load(std::memory_order_relaxed) + by.count(), std::memory_order_release);

@@ -24,8 +24,7 @@ void Machine::reset() {
 void Machine::attach(uint16_t first, uint16_t last, IoDevice& device) {
     nextDueKnown_ = false;
     ports_.push_back({first, last, &device});
-    if (std::find(devices_.begin(), devices_.end(), &device) == devices_.end())
-        devices_.push_back(&device);
+    if (std::find(devices_.begin(), devices_.end(), &device) == devices_.end()) devices_.push_back(&device);
 }
 
 void Machine::detach(IoDevice& device) {

@@ -42,8 +42,8 @@ Pc::Pc(std::unique_ptr<Machine> own, Machine* borrowed, Console& console, Trace&
     if (config.soundHardware) {
         d.opl = std::make_unique<chips::Opl2Device>(machine, config.mixer);
         machine.attach(0x388, 0x389, *d.opl);
-        d.soundBlaster = std::make_unique<chips::SoundBlaster>(machine, d.dma, config.mixer,
-                                                               config.sbPort, config.sbIrq);
+        d.soundBlaster =
+            std::make_unique<chips::SoundBlaster>(machine, d.dma, config.mixer, config.sbPort, config.sbIrq);
         machine.attach(config.sbPort, uint16_t(config.sbPort + 0x0F), *d.soundBlaster);
     }
 }

@@ -21,8 +21,8 @@
 
 namespace {
 
-const char* const kViewPictureTable[] = {"space.pcx", "ship1.pcx", "ship2.pcx", "ship3.pcx", "ship4.pcx",
-                                         "ship5.pcx", "ship6.pcx", "ship7.pcx", "exp.pcx",   "exp2.pcx",
+const char* const kViewPictureTable[] = {"space.pcx", "ship1.pcx",   "ship2.pcx",   "ship3.pcx",  "ship4.pcx",
+                                         "ship5.pcx", "ship6.pcx",   "ship7.pcx",   "exp.pcx",    "exp2.pcx",
                                          "base.pcx",  "PLANET1.PCX", "PLANET2.PCX", "ANCIENT.PCX"};
 // Pictures that show their subject whole; the others are cut by the frame on purpose (a hull
 // too large for the window, a planet's limb, the field of stars).
@@ -92,9 +92,9 @@ TEST_P(ViewArt, StaysCloseToTheDrawingInTheSharedPalette) {
 
 // Clear of the window's edges by a few pixels, so that nothing of it ends flat against one.
 TEST_P(ViewArt, ShowsItsSubjectWholeInsideTheWindow) {
-    const bool whole = std::find_if(std::begin(kWholeSubjectTable), std::end(kWholeSubjectTable), [&](const char* f) {
-                           return std::string(f) == GetParam();
-                       }) != std::end(kWholeSubjectTable);
+    const bool whole = std::find_if(std::begin(kWholeSubjectTable), std::end(kWholeSubjectTable),
+                                    [&](const char* f) { return std::string(f) == GetParam(); }) !=
+                       std::end(kWholeSubjectTable);
     if (!whole) {
         EXPECT_FALSE(measured().subject) << "a subject cut by the frame on purpose has no box";
         return;

@@ -54,8 +54,8 @@ int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + 
 
 bool isShared(int index) { return (index >= 224 && index <= 255) || (index >= 54 && index <= 75); }
 
-const char* const kViewPictureTable[] = {"space.pcx", "ship1.pcx", "ship2.pcx", "ship3.pcx", "ship4.pcx",
-                                         "ship5.pcx", "ship6.pcx", "ship7.pcx", "exp.pcx",   "exp2.pcx",
+const char* const kViewPictureTable[] = {"space.pcx", "ship1.pcx",   "ship2.pcx",   "ship3.pcx",  "ship4.pcx",
+                                         "ship5.pcx", "ship6.pcx",   "ship7.pcx",   "exp.pcx",    "exp2.pcx",
                                          "base.pcx",  "PLANET1.PCX", "PLANET2.PCX", "ANCIENT.PCX"};
 const char* const kFullScreenTable[] = {"galaxy.pcx", "instr.pcx", "title.pcx"};
 
@@ -78,18 +78,20 @@ TEST_P(ViewPicture, FillsTheWindowAndSharesThePanelColours) {
     const auto space = loadPicture("space.pcx");
     ASSERT_TRUE(space);
     for (int i = 0; i < 256; ++i)
-        ASSERT_TRUE(std::equal(&picture->palette[3 * i], &picture->palette[3 * i + 3], &space->palette[3 * i]))
+        ASSERT_TRUE(
+            std::equal(&picture->palette[3 * i], &picture->palette[3 * i + 3], &space->palette[3 * i]))
             << "entry " << i << " differs from space.pcx's";
-    const auto own = std::find_if(picture->pixels.begin(), picture->pixels.end(), [](uint8_t p) { return isShared(p); });
-    EXPECT_EQ(own, picture->pixels.end()) << "the picture draws with shared entry " << int(own != picture->pixels.end() ? *own : 0);
+    const auto own =
+        std::find_if(picture->pixels.begin(), picture->pixels.end(), [](uint8_t p) { return isShared(p); });
+    EXPECT_EQ(own, picture->pixels.end())
+        << "the picture draws with shared entry " << int(own != picture->pixels.end() ? *own : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ViewPicture, testing::ValuesIn(kViewPictureTable),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, ViewPicture, testing::ValuesIn(kViewPictureTable), [](const auto& info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+});
 
 class EveryPicture : public testing::TestWithParam<const char*> {};
 
@@ -98,18 +100,18 @@ class EveryPicture : public testing::TestWithParam<const char*> {};
 TEST_P(EveryPicture, StoresItsPaletteInEightBitUnits) {
     const auto picture = loadPicture(GetParam());
     ASSERT_TRUE(picture);
-    EXPECT_TRUE(std::any_of(picture->palette.begin(), picture->palette.end(), [](uint8_t c) { return c > 63; }));
+    EXPECT_TRUE(
+        std::any_of(picture->palette.begin(), picture->palette.end(), [](uint8_t c) { return c > 63; }));
     const auto header = platform::pcx::info(readData(GetParam()));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->colours, 256);
 }
 
-INSTANTIATE_TEST_SUITE_P(ViewFiles, EveryPicture, testing::ValuesIn(kViewPictureTable),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ViewFiles, EveryPicture, testing::ValuesIn(kViewPictureTable), [](const auto& info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+});
 INSTANTIATE_TEST_SUITE_P(ScreenFiles, EveryPicture, testing::ValuesIn(kFullScreenTable),
                          [](const auto& info) {
                              std::string name = info.param;
@@ -174,7 +176,8 @@ TEST(Galaxy, MarksTheStarBasesInRedAndKeepsTheGamesColoursApart) {
     for (const auto& base : bases)
         for (auto [dx, dy] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
             const Rgb c = colour(palette, map->pixels[(base.y + dy) * 640 + base.x + dx]);
-            EXPECT_TRUE(c.r >= 40 && c.r >= 3 * std::max(c.g, c.b)) << "not red at (" << base.x + dx << ", " << base.y + dy << ")";
+            EXPECT_TRUE(c.r >= 40 && c.r >= 3 * std::max(c.g, c.b))
+                << "not red at (" << base.x + dx << ", " << base.y + dy << ")";
         }
     // The marker's colours are bright; the read-out is light text on a dark panel.
     for (int entry : {245, 246, 247}) EXPECT_GE(colour(palette, entry).brightest(), 55) << entry;
@@ -182,7 +185,8 @@ TEST(Galaxy, MarksTheStarBasesInRedAndKeepsTheGamesColoursApart) {
     EXPECT_GE(colour(palette, 240).dimmest(), 40);
     EXPECT_LE(colour(palette, 254).brightest(), 16);
     // The map itself never uses them, so the marker and the read-out always stand out.
-    for (uint8_t p : map->pixels) ASSERT_TRUE(p != 240 && p != 245 && p != 246 && p != 247 && p != 254) << int(p);
+    for (uint8_t p : map->pixels)
+        ASSERT_TRUE(p != 240 && p != 245 && p != 246 && p != 247 && p != 254) << int(p);
 }
 
 TEST(Title, GivesTheIntroductionsColoursAndAPlainBandForItsTexts) {
@@ -197,7 +201,8 @@ TEST(Title, GivesTheIntroductionsColoursAndAPlainBandForItsTexts) {
     for (int top : {140, 175}) {
         long sum = 0, count = 0;
         for (int y = top; y < top + 15; ++y)
-            for (int x = 140; x <= 560; ++x, ++count) sum += colour(palette, title->pixels[y * 640 + x]).brightest();
+            for (int x = 140; x <= 560; ++x, ++count)
+                sum += colour(palette, title->pixels[y * 640 + x]).brightest();
         EXPECT_LT(sum / count, 8) << "the band at y = " << top << " should stay dark";
     }
 }
@@ -235,12 +240,13 @@ TEST(Font, TellsLookalikeCharactersApart) {
     const std::vector<uint8_t> font = readData("space.fnt");
     ASSERT_EQ(font.size(), 4098u);
     const int width = font[0], height = font[1];
-    const char* const lookalikeTable[] = {"UV", "O0", "OD", "0D", "I1", "5S",
-                                          "8B", "2Z", "6G", "AH", "MN", "B0", "S8"};
+    const char* const lookalikeTable[] = {"UV", "O0", "OD", "0D", "I1", "5S", "8B",
+                                          "2Z", "6G", "AH", "MN", "B0", "S8"};
     for (const char* pair : lookalikeTable) {
         int pixels = 0, rows = 0;
         for (int row = 0; row < height; ++row) {
-            const uint8_t a = font[2 + 16 * uint8_t(pair[0]) + row], b = font[2 + 16 * uint8_t(pair[1]) + row];
+            const uint8_t a = font[2 + 16 * uint8_t(pair[0]) + row],
+                          b = font[2 + 16 * uint8_t(pair[1]) + row];
             const int differ = std::popcount(static_cast<unsigned>((a ^ b) & (0xFF00 >> width)));
             pixels += differ;
             rows += differ > 0;
@@ -278,8 +284,9 @@ TEST(Font, EveryCapitalAndDigitDiffersFromEveryOtherInEightPixels) {
 TEST(Icon, IsA64By64Png) {
     const std::vector<uint8_t> png = readData("icons/space4.png");
     ASSERT_GE(png.size(), 24u);
-    EXPECT_TRUE(std::equal(png.begin(), png.begin() + 8, std::begin({uint8_t{0x89}, uint8_t{'P'}, uint8_t{'N'}, uint8_t{'G'},
-                                                                     uint8_t{'\r'}, uint8_t{'\n'}, uint8_t{0x1A}, uint8_t{'\n'}})));
+    EXPECT_TRUE(std::equal(png.begin(), png.begin() + 8,
+                           std::begin({uint8_t{0x89}, uint8_t{'P'}, uint8_t{'N'}, uint8_t{'G'}, uint8_t{'\r'},
+                                       uint8_t{'\n'}, uint8_t{0x1A}, uint8_t{'\n'}})));
     auto word = [&](int at) { return png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]; };
     EXPECT_EQ(word(16), 64);
     EXPECT_EQ(word(20), 64);

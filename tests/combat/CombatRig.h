@@ -21,16 +21,16 @@
 namespace combat_tests {
 
 namespace fs = std::filesystem;
+using testing_support::Draws;
 using testing_support::GameHarness;
 using testing_support::HarnessOptions;
-using testing_support::Draws;
 using testing_support::Probe;
 using testing_support::seedFor;
 
 // The smallest tune: one track that only ends.
 inline std::vector<uint8_t> emptyTune() {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-            'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
+    return {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0, 0,    1,    0,
+            96,  'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
 }
 
 // The smallest sound: a voice file of 64 samples of silence at 11 kHz.
@@ -65,7 +65,8 @@ private:
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(built, ec))
             fs::create_symlink(entry.path(), path_ / entry.path().filename(), ec);
-        for (const char* tune : {"siren.mdi", "hail.mdi", "laser.mdi", "torpedo.mdi", "shield.mdi", "alien.mdi"})
+        for (const char* tune :
+             {"siren.mdi", "hail.mdi", "laser.mdi", "torpedo.mdi", "shield.mdi", "alien.mdi"})
             provide(tune, emptyTune());
         provide("explode3.voc", silentVoice());
     }
@@ -75,8 +76,8 @@ private:
             for (char& c : n) c = char(std::tolower(uint8_t(c)));
             if (n == name) return;
         }
-        std::ofstream(path_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                             std::streamsize(bytes.size()));
+        std::ofstream(path_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     fs::path path_;
 };
@@ -93,7 +94,8 @@ constexpr double kRetrace = 1.0 / 60;
 // the whole screen, row by row) and the sweep of 641 on-screen lines of 480 pixels each.
 constexpr double kBlackScreenDrawing =
     double(platform::kScreenWidth * platform::kScreenHeight * platform::kRowPixelCost +
-           641 * platform::kScreenHeight * platform::kLonePixelCost) / double(platform::kSecond);
+           641 * platform::kScreenHeight * platform::kLonePixelCost) /
+    double(platform::kSecond);
 
 // The moment a menu's keyboard loop starts: the first time keyPollCount leaves 0 (the test sets
 // it to 0 first), seen by a probe every 50 us. What the menu draws before that takes its time.

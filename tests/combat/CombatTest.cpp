@@ -15,7 +15,8 @@ struct Fight {
     explicit Fight(const std::string& keys) : h(keys, options()) {
         h.prepareShipView();
         auto& s = h.game->state;
-        s.raceName = "TURICLIAN", s.enemyShields = 50, s.enemyHull = 100, s.enemyDamage = 10, s.enemySpeed = 3;
+        s.raceName = "TURICLIAN", s.enemyShields = 50, s.enemyHull = 100, s.enemyDamage = 10,
+        s.enemySpeed = 3;
     }
     space4::GameState& s() { return h.game->state; }
     // Runs one routine of the fight; gives the step it hands over to.
@@ -62,11 +63,12 @@ TEST(Firing, ZorbainShieldsThenHullUnderTorpedos) {
             after.emplace_back(g.state.enemyShields, g.state.enemyHull);
         }
     });
-    const std::vector<std::pair<int16_t, int16_t>> expected = {
-        {115, 200}, {80, 200}, {45, 200}, {10, 200}, {-25, 165}, {-25, 130}};
+    const std::vector<std::pair<int16_t, int16_t>> expected = {{115, 200}, {80, 200},  {45, 200},
+                                                               {10, 200},  {-25, 165}, {-25, 130}};
     EXPECT_EQ(after, expected);
     EXPECT_EQ(count(f.h, text(355, "TORPEDOS WERE DEFLECTED BY SHIELDS, SIR!")), 5);
-    EXPECT_EQ(count(f.h, text(355, "THE TORPEDOS HAVE PENETRATED THE SHIELDS, THE SHIP IS DAMAGED, SIR!")), 2);
+    EXPECT_EQ(count(f.h, text(355, "THE TORPEDOS HAVE PENETRATED THE SHIELDS, THE SHIP IS DAMAGED, SIR!")),
+              2);
     EXPECT_EQ(f.s().energy, 100 - 6 * 7);
 }
 
@@ -81,7 +83,8 @@ TEST(Firing, ShotThatBreaksTheShieldsStrikesTheHullInFull) {
     ASSERT_GE(launch, 0);
     EXPECT_EQ(f.h.lines[size_t(launch) + 1], "music laser.mdi");
     EXPECT_EQ(f.h.lines[size_t(launch) + 2], text(355, "LASERS DEFLECTED BY SHIELDS, SIR!"));
-    EXPECT_EQ(f.h.lines[size_t(launch) + 3], text(355, "LASERS PENETRATED SHIELDS, THEIR SHIP IS DAMAGED, SIR!"));
+    EXPECT_EQ(f.h.lines[size_t(launch) + 3],
+              text(355, "LASERS PENETRATED SHIELDS, THEIR SHIP IS DAMAGED, SIR!"));
 }
 
 TEST(Firing, TheDestroyingShotIsNotPaidForAndNoKeyIsAwaited) {
@@ -168,7 +171,7 @@ TEST(Volley, ShieldsFirstThenTheHullWithWarnings) {
         EncounterStep next;
     } cases[] = {
         {200, 200, 25, 175, 200, false, {}, EncounterStep::CombatMenu},
-        {25, 200, 25, 0, 175, true, {}, EncounterStep::CombatMenu},  // exactly 0 breaks through
+        {25, 200, 25, 0, 175, true, {}, EncounterStep::CombatMenu},         // exactly 0 breaks through
         {200, 70, 10, 190, 70, false, {major}, EncounterStep::CombatMenu},  // shields held
         {0, 95, 25, 0, 70, true, {major}, EncounterStep::CombatMenu},
         {0, 45, 25, 0, 20, true, {major, near}, EncounterStep::CombatMenu},
@@ -366,8 +369,8 @@ TEST(LongFight, ThousandsOfTurnsRunInConstantStack) {
     EXPECT_EQ(h.game->state.hull, 200);
     ASSERT_NE(deepestEarly, UINTPTR_MAX);
     RecordProperty("stack_growth_bytes", std::to_string(deepestEarly - deepest));
-    EXPECT_LT(deepestEarly - deepest, 1024u) << "the stack grew by " << (deepestEarly - deepest)
-                                             << " bytes over " << kTurns << " turns";
+    EXPECT_LT(deepestEarly - deepest, 1024u)
+        << "the stack grew by " << (deepestEarly - deepest) << " bytes over " << kTurns << " turns";
 }
 
 }  // namespace

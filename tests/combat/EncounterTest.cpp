@@ -22,7 +22,9 @@ const RaceRow kRaceRows[] = {
 const std::string kPrompt = "SHOULD WE (H)AIL, (A)TTACK, OR (E)VADE, SIR?";
 const std::string kHint = "PRESS SPACEBAR FOR NAVIGATION SCREEN. ";
 
-std::string encounterLine(const std::string& race) { return text(355, "WE HAVE ENCOUNTERED A " + race + " SHIP."); }
+std::string encounterLine(const std::string& race) {
+    return text(355, "WE HAVE ENCOUNTERED A " + race + " SHIP.");
+}
 
 std::string meet(GameHarness& h, uint64_t seed) {
     h.game->random().seed(seed);
@@ -112,7 +114,8 @@ TEST(Evasion, OutrunsOnlyStrictlySlowerShips) {
     for (const auto& c : cases) {
         for (const RaceRow& row : kRaceRows) {
             SCOPED_TRACE(std::to_string(c.speed) + " against " + row.name);
-            const bool evadable = std::find(c.evadable.begin(), c.evadable.end(), row.race) != c.evadable.end();
+            const bool evadable =
+                std::find(c.evadable.begin(), c.evadable.end(), row.race) != c.evadable.end();
             GameHarness h("e <space>", options());
             h.prepareShipView();
             h.game->state.speed = c.speed;
@@ -177,8 +180,8 @@ TEST(Hail, AnsweredTheShipSpeaksAndTheEncounterEnds) {
          {"'WE CAN BOTH BENEFIT BY SHARING INFORMATION. TOGETHER WE CAN ",
           "ATTAIN THE ULTIMATE WEAPON. THE LOCATION OF AN ANCIENT", "DURALG COLONY PLANET IS X:629 Y:579.'"}},
         {7,
-         {"'I WILL SHARE INFORMATION WITH YOU AND YOUR CREW",
-          "BECAUSE OUR SHIP IS DAMAGED AND WE NEED HELP.", "THE ANCIENT SYMBOL IS THE &.'"}},
+         {"'I WILL SHARE INFORMATION WITH YOU AND YOUR CREW", "BECAUSE OUR SHIP IS DAMAGED AND WE NEED HELP.",
+          "THE ANCIENT SYMBOL IS THE &.'"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);

@@ -41,7 +41,8 @@ const std::string kLosingFight = "a l <space> <space> l <space> <space> l <space
 
 // Draws after seeding: the race, then the evacuation's outcome (1..3) when there is one.
 uint64_t seedForLoss(int outcome) {
-    return seedFor([=](Draws& d) { return d.roll(7, 1) == Qwerm && (outcome == 0 || d.roll(3, 1) == outcome); });
+    return seedFor(
+        [=](Draws& d) { return d.roll(7, 1) == Qwerm && (outcome == 0 || d.roll(3, 1) == outcome); });
 }
 
 struct Loss {
@@ -96,7 +97,8 @@ bool endsWithNoToPlayAgain(const GameHarness& h) {
 TEST(ShipLost, TheEvacuationQuestionFollowsTheLastVolley) {
     Loss loss("", 0);
     EXPECT_EQ(loss.run(), "script");
-    const long near = loss.h.find(text(395, "ALL MAJOR SECTIONS DESTROYED, THE SHIP IS NEAR TOTAL DESTRUCTION!"));
+    const long near =
+        loss.h.find(text(395, "ALL MAJOR SECTIONS DESTROYED, THE SHIP IS NEAR TOTAL DESTRUCTION!"));
     ASSERT_GE(near, 0);
     EXPECT_EQ(loss.linesFrom(text(355, "WARNING! SHIP DESTRUCTION IMMINENT! ALL SYSTEMS OFFLINE!"), 3),
               (std::vector<std::string>{
@@ -117,12 +119,11 @@ TEST(ShipLost, EvacuationEndsInRescueOrCaptivity) {
         Loss loss("y n", c.outcome);
         EXPECT_EQ(loss.run(), "lose");
         const auto story = onBlack(c.story);
-        EXPECT_EQ(loss.linesFrom(story.front(), story.size() + 1),
-                  [&] {
-                      auto v = story;
-                      v.push_back(text(350, kPlayAgain, 10, 252, 0));
-                      return v;
-                  }());
+        EXPECT_EQ(loss.linesFrom(story.front(), story.size() + 1), [&] {
+            auto v = story;
+            v.push_back(text(350, kPlayAgain, 10, 252, 0));
+            return v;
+        }());
         EXPECT_GT(loss.h.find("mode graphics"), loss.h.find("key y"));
         EXPECT_FALSE(loss.h.has(onBlack(kDeath).front()));
         // No pause before the question.
@@ -144,7 +145,8 @@ TEST(ShipLost, RefusingToLeaveIsDeathAfterAPause) {
     EXPECT_EQ(loss.linesFrom(death.front(), death.size()), death);
     EXPECT_FALSE(loss.h.has(onBlack(kRescue).front()));
     EXPECT_FALSE(loss.h.has(onBlack(kCaptivity).front()));
-    EXPECT_NEAR(loss.when(text(350, kPlayAgain, 10, 252, 0)) - loss.when(death.back()), 300 * kRetrace, kRetrace);
+    EXPECT_NEAR(loss.when(text(350, kPlayAgain, 10, 252, 0)) - loss.when(death.back()), 300 * kRetrace,
+                kRetrace);
     EXPECT_TRUE(endsWithNoToPlayAgain(loss.h));
 }
 

@@ -22,7 +22,10 @@ const char* const kReplyFirstLineTable[] = {
 };
 
 TEST(RollEdges, TheHailIsAnsweredOnOneToFourAndEachReplyIsReachable) {
-    struct Case { int outcome, reply; bool answered; };
+    struct Case {
+        int outcome, reply;
+        bool answered;
+    };
     for (const Case c : {Case{1, 1, true}, Case{4, 8, true}, Case{5, 0, false}, Case{20, 0, false}}) {
         SCOPED_TRACE("hail roll " + std::to_string(c.outcome) + ", reply " + std::to_string(c.reply));
         GameHarness h("h <space> <space>", options());
@@ -57,9 +60,13 @@ TEST(RollEdges, EvasiveManoeuvresGetAwayOnZeroToTwo) {
 }
 
 TEST(RollEdges, OnlyRollThreeOfAMoveMeetsAShipAndOnlyNineBringsAnEvent) {
-    struct Case { int roll; const char* starts; };
-    for (const Case c : {Case{1, "nothing"}, Case{2, "nothing"}, Case{3, "a ship"}, Case{4, "nothing"},
-                         Case{8, "nothing"}, Case{9, "an event"}, Case{10, "nothing"}, Case{100, "nothing"}}) {
+    struct Case {
+        int roll;
+        const char* starts;
+    };
+    for (const Case c :
+         {Case{1, "nothing"}, Case{2, "nothing"}, Case{3, "a ship"}, Case{4, "nothing"}, Case{8, "nothing"},
+          Case{9, "an event"}, Case{10, "nothing"}, Case{100, "nothing"}}) {
         SCOPED_TRACE(c.roll);
         GameHarness h("", options());
         h.prepareShipView();

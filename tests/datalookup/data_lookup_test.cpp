@@ -38,7 +38,10 @@ struct Tree {
 };
 
 TEST(DataLookup, EachPlaceIsTakenOnlyWhenTheOnesBeforeItHoldNoData) {
-    struct Case { const char* what; int firstWithData; };  // index into the places below
+    struct Case {
+        const char* what;
+        int firstWithData;
+    };  // index into the places below
     for (const Case c : {Case{"configured", 0}, Case{"beside", 1}, Case{"installed", 2}, Case{"xdg", 3}}) {
         Tree t;
         const fs::path places[] = {t.configured, t.beside, t.installed, t.xdg / "space4"};
@@ -77,7 +80,8 @@ TEST(DataLookup, XdgDataDirsKeepsItsOrderSkipsRelativeEntriesAndHasADefault) {
     EXPECT_EQ(found.tried[found.tried.size() - 2], t.root / "first" / "space4");
     fs::remove_all("relative");
 
-    for (const std::optional<std::string>& unset : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+    for (const std::optional<std::string>& unset :
+         {std::optional<std::string>{}, std::optional<std::string>{""}}) {
         in.xdgDataDirs = unset;
         const auto tried = findDataDir(in).tried;
         ASSERT_GE(tried.size(), 2u);
@@ -107,13 +111,15 @@ struct CopiedProgram {
         fs::copy_file(SPACE4_BINARY, program);
         fs::create_directories(root / "usr" / "share");
         if (withData)
-            fs::copy(SPACE4_DATA_DIR_FOR_TESTS, root / "usr" / "share" / "space4", fs::copy_options::recursive);
+            fs::copy(SPACE4_DATA_DIR_FOR_TESTS, root / "usr" / "share" / "space4",
+                     fs::copy_options::recursive);
     }
     int run(std::string& err) const {
         const fs::path errFile = root / "err";
         const std::string cmd = "cd " + root.string() + " && XDG_DATA_DIRS=" + (root / "xdg").string() + " " +
-                                program.string() + " --headless --nosound --drive-c " + (root / "c").string() +
-                                " --keys '<space*4> <esc> y' > /dev/null 2> " + errFile.string();
+                                program.string() + " --headless --nosound --drive-c " +
+                                (root / "c").string() + " --keys '<space*4> <esc> y' > /dev/null 2> " +
+                                errFile.string();
         const int raw = std::system(cmd.c_str());
         std::ifstream in(errFile);
         std::stringstream s;

@@ -13,7 +13,8 @@ TEST(WavFile, EveryHeaderFieldIsAsWrittenWithAndWithoutTheCard) {
     for (bool card : {true, false}) {
         SCOPED_TRACE(card ? "with the card" : "without a card");
         const auto folder = testing_support::freshFolder("wav");
-        std::vector<std::string> args = {"--seed", "1", "--keys", "<wait 30>", "--audio-out", (folder / "sound.wav").string()};
+        std::vector<std::string> args = {"--seed",    "1",           "--keys",
+                                         "<wait 30>", "--audio-out", (folder / "sound.wav").string()};
         if (!card) args.push_back("--nosound");
         testing_support::LaunchOptions where;
         where.folder = folder;
@@ -22,7 +23,8 @@ TEST(WavFile, EveryHeaderFieldIsAsWrittenWithAndWithoutTheCard) {
         const auto wav = testing_support::readWav(folder / "sound.wav");
         EXPECT_EQ(wav.error, "");
         EXPECT_GT(wav.samples.size(), 49716u / 2) << "half a second at the least";
-        const bool silent = std::all_of(wav.samples.begin(), wav.samples.end(), [](int16_t s) { return s == 0; });
+        const bool silent =
+            std::all_of(wav.samples.begin(), wav.samples.end(), [](int16_t s) { return s == 0; });
         EXPECT_EQ(silent, !card);
     }
 }

@@ -128,16 +128,19 @@ TEST_F(FmAccessTest, EachVoicesInstrumentLandsOnItsChannelsOperators) {
         for (int i = 0; i < 5; ++i) r[size_t(i)] = tap.regs[size_t(bases[i] + slot)];
         return r;
     };
-    struct Target { bool percussion; int voice; int modulatorSlot, carrierSlot; };  // -1: not that operator
+    struct Target {
+        bool percussion;
+        int voice;
+        int modulatorSlot, carrierSlot;
+    };  // -1: not that operator
     const Target kTargets[] = {
         {false, 0, 0x00, 0x03}, {false, 1, 0x01, 0x04}, {false, 2, 0x02, 0x05}, {false, 3, 0x08, 0x0B},
         {false, 4, 0x09, 0x0C}, {false, 5, 0x0A, 0x0D}, {false, 6, 0x10, 0x13}, {false, 7, 0x11, 0x14},
-        {false, 8, 0x12, 0x15},
-        {true, 6, 0x10, 0x13},   // bass drum: both operators of channel 6
-        {true, 7, 0x14, -1},     // snare: channel 7's carrier
-        {true, 8, 0x12, -1},     // tom-tom: channel 8's modulator
-        {true, 9, 0x15, -1},     // cymbal: channel 8's carrier
-        {true, 10, 0x11, -1},    // hi-hat: channel 7's modulator
+        {false, 8, 0x12, 0x15}, {true, 6, 0x10, 0x13},  // bass drum: both operators of channel 6
+        {true, 7, 0x14, -1},                            // snare: channel 7's carrier
+        {true, 8, 0x12, -1},                            // tom-tom: channel 8's modulator
+        {true, 9, 0x15, -1},                            // cymbal: channel 8's carrier
+        {true, 10, 0x11, -1},                           // hi-hat: channel 7's modulator
     };
     for (const Target& t : kTargets) {
         SCOPED_TRACE((t.percussion ? "percussion voice " : "melodic voice ") + std::to_string(t.voice));
@@ -228,12 +231,9 @@ TEST_F(FmAccessTest, VolumeScalesTheLevels) {
     };
     const Case cases[] = {
         {15, 0, 1, 127, 15, 0},  // the built-in melodic instrument, frequency-modulated
-        {15, 0, 1, 0, 63, 63},
-        {15, 0, 1, 100, 25, 14},
-        {15, 0, 1, 1, 63, 63},
+        {15, 0, 1, 0, 63, 63},   {15, 0, 1, 100, 25, 14}, {15, 0, 1, 1, 63, 63},
         {10, 20, 0, 64, 10, 41},  // both operators sound: the modulator keeps its own level
-        {10, 3, 0, 90, 10, 21},
-        {10, 0, 0, 1, 10, 63},
+        {10, 3, 0, 90, 10, 21},  {10, 0, 0, 1, 10, 63},
     };
     for (const Case& c : cases) {
         fmaccess::InstrumentRecord r = fm.instrument(1);

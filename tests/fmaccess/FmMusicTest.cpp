@@ -51,14 +51,14 @@ TEST_F(FmMusicTest, SettersWriteOnlyTheirBits) {
         const char* name;
     };
     const Setter setters[] = {
-        {&FmMusic::oplSetAm, 0x20, 0x80, "am"},          {&FmMusic::oplSetVib, 0x20, 0x40, "vib"},
-        {&FmMusic::oplSetEg, 0x20, 0x20, "eg"},          {&FmMusic::oplSetKsr, 0x20, 0x10, "ksr"},
-        {&FmMusic::oplSetMult, 0x20, 0x0F, "mult"},      {&FmMusic::oplSetKsl, 0x40, 0xC0, "ksl"},
-        {&FmMusic::oplSetLevel, 0x40, 0x3F, "level"},    {&FmMusic::oplSetAttack, 0x60, 0xF0, "attack"},
-        {&FmMusic::oplSetDecay, 0x60, 0x0F, "decay"},    {&FmMusic::oplSetSustain, 0x80, 0xF0, "sustain"},
+        {&FmMusic::oplSetAm, 0x20, 0x80, "am"},           {&FmMusic::oplSetVib, 0x20, 0x40, "vib"},
+        {&FmMusic::oplSetEg, 0x20, 0x20, "eg"},           {&FmMusic::oplSetKsr, 0x20, 0x10, "ksr"},
+        {&FmMusic::oplSetMult, 0x20, 0x0F, "mult"},       {&FmMusic::oplSetKsl, 0x40, 0xC0, "ksl"},
+        {&FmMusic::oplSetLevel, 0x40, 0x3F, "level"},     {&FmMusic::oplSetAttack, 0x60, 0xF0, "attack"},
+        {&FmMusic::oplSetDecay, 0x60, 0x0F, "decay"},     {&FmMusic::oplSetSustain, 0x80, 0xF0, "sustain"},
         {&FmMusic::oplSetRelease, 0x80, 0x0F, "release"}, {&FmMusic::oplSetWave, 0xE0, 0x03, "wave"},
     };
-    constexpr int16_t voice = 4;          // operators 09h and 0Ch
+    constexpr int16_t voice = 4;  // operators 09h and 0Ch
     const uint8_t offsets[2] = {0x09, 0x0C};
     for (const Setter& s : setters) {
         for (const Setter& all : setters) (kit.*all.set)(voice, 0x7F7F);  // every field all ones

@@ -26,8 +26,8 @@ public:
         chip_.out(port, value);
     }
 
-    std::array<uint8_t, 256> regs{};                 // as the chip was last sent them
-    std::vector<std::pair<uint8_t, uint8_t>> log;    // every data write, in order
+    std::array<uint8_t, 256> regs{};               // as the chip was last sent them
+    std::vector<std::pair<uint8_t, uint8_t>> log;  // every data write, in order
 
 private:
     platform::IoDevice& chip_;

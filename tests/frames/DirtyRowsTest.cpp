@@ -11,7 +11,8 @@ namespace {
 std::unique_ptr<Frame> shownPicture() {
     auto f = std::make_unique<Frame>();
     f->graphicsMode = true;
-    for (size_t i = 0; i < f->pixels.size(); ++i) f->pixels[i] = uint8_t(i / kScreenWidth % 8);  // colour = row % 8
+    for (size_t i = 0; i < f->pixels.size(); ++i)
+        f->pixels[i] = uint8_t(i / kScreenWidth % 8);                       // colour = row % 8
     for (size_t c = 1; c < 8; ++c) f->palette[3 * c + 1] = uint8_t(8 * c);  // 0 stays black
     return f;
 }
@@ -95,7 +96,8 @@ TEST(DirtyRows, APaletteChangeMarksTheRowsThatUseTheColour) {
 TEST(DirtyRows, SwitchingThePictureOffOrOnRepaintsTheRowsNotBlack) {
     ShownFrame shown;
     auto f = shownPicture();
-    f->pixels[size_t(8) * kScreenWidth + 3] = 1;  // row 8, black but for this pixel (before anything was shown)
+    f->pixels[size_t(8) * kScreenWidth + 3] =
+        1;  // row 8, black but for this pixel (before anything was shown)
     shown.remember(*f);
     f->displayOn = false;
     EXPECT_EQ(shown.changedRows(*f), (RowSpan{1, kScreenHeight}));  // row 0 is black in both

@@ -66,8 +66,8 @@ TEST_P(FuzzInputs, SavedCrashesStayFixed) {
     for (const fs::path& file : filesIn(folder)) feed(file.filename().string(), contents(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(fuzzing::targetTable().begin(),
-                                                                  fuzzing::targetTable().end()),
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs,
+                         ::testing::ValuesIn(fuzzing::targetTable().begin(), fuzzing::targetTable().end()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

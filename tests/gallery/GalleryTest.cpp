@@ -46,17 +46,20 @@ TEST(Gallery, TitleShotShowsTheGamesTitleTexts) {
     const fs::path dir = testing_support::freshFolder("gallery");
     const fs::path gallery = fs::path(SPACE4_BINARY).parent_path() / "tools" / "gallery" / "space4-gallery";
     ASSERT_TRUE(fs::exists(gallery)) << gallery << " is not built";
-    ASSERT_EQ(run(gallery.string() + " " + (dir / "shots").string() + " --data " + SPACE4_DATA_DIR_FOR_TESTS), 0);
-    // With no keys the run ends at the title's first wait for a key.
-    ASSERT_EQ(run(std::string(SPACE4_BINARY) + " --headless --nosound --data " + SPACE4_DATA_DIR_FOR_TESTS +
-                  " --drive-c " + (dir / "c").string() + " --keys '' --screenshot " + (dir / "game.png").string()),
+    ASSERT_EQ(run(gallery.string() + " " + (dir / "shots").string() + " --data " + SPACE4_DATA_DIR_FOR_TESTS),
               0);
+    // With no keys the run ends at the title's first wait for a key.
+    ASSERT_EQ(
+        run(std::string(SPACE4_BINARY) + " --headless --nosound --data " + SPACE4_DATA_DIR_FOR_TESTS +
+            " --drive-c " + (dir / "c").string() + " --keys '' --screenshot " + (dir / "game.png").string()),
+        0);
     const Rgb game = readPng(dir / "game.png"), shot = readPng(dir / "shots" / "title-burst.png");
     ASSERT_EQ(game.width, 640);
     ASSERT_EQ(shot.width, 640);
     for (int y = 130; y < 195; ++y)
         for (int x = 0; x < 640; ++x)
-            ASSERT_TRUE(std::equal(game.at(x, y), game.at(x, y) + 3, shot.at(x, y))) << "(" << x << ", " << y << ")";
+            ASSERT_TRUE(std::equal(game.at(x, y), game.at(x, y) + 3, shot.at(x, y)))
+                << "(" << x << ", " << y << ")";
 }
 
 }  // namespace

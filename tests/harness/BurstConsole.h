@@ -72,8 +72,7 @@ inline BurstRun playBursts(Bursts bursts, uint32_t seed = 1, std::filesystem::pa
         if (routine) routine(game);
         else game.run();
     } catch (const platform::EndOfRun&) {
-    } catch (const space4::ProgramEnd&) {
-    }
+    } catch (const space4::ProgramEnd&) {}
     r.state = game.state;
     return r;
 }

@@ -25,7 +25,7 @@ struct HarnessOptions {
     fs::path dataDir = SPACE4_DATA_DIR_FOR_TESTS;
     fs::path driveC;  // empty: a fresh folder
     uint32_t seed = 1;
-    platform::Mixer* mixer = nullptr;  // what reaches the speaker, for tests that listen
+    platform::Mixer* mixer = nullptr;      // what reaches the speaker, for tests that listen
     platform::Machine* machine = nullptr;  // one at power-on to build the PC on; null: its own
     // Where to build the PC: a slot kept by a caller that builds many in a row (a fuzzer), so
     // that its screen's memory stays mapped from one to the next; null: an allocation of its own.
@@ -110,7 +110,9 @@ public:
         lines.clear();
     }
 
-    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    bool has(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
     // Index of the first line at or after from that starts with prefix; -1 when none.
     long find(const std::string& prefix, long from = 0) const {
         for (size_t i = size_t(std::max(0L, from)); i < lines.size(); ++i)

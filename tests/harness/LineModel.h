@@ -19,7 +19,8 @@ inline std::vector<std::pair<int, int>> linePixels(int x1, int y1, int x2, int y
         return sign * ((2 * t * std::abs(d) + n) / (2 * n));
     };
     for (int t = 0; t <= steps; ++t)
-        out.emplace_back(steps == 0 ? x1 : x1 + along(t, dx, steps), steps == 0 ? y1 : y1 + along(t, dy, steps));
+        out.emplace_back(steps == 0 ? x1 : x1 + along(t, dx, steps),
+                         steps == 0 ? y1 : y1 + along(t, dy, steps));
     return out;
 }
 

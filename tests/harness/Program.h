@@ -30,8 +30,8 @@ inline std::vector<std::string> readLines(const std::filesystem::path& p) {
 }
 
 struct LaunchOptions {
-    bool headless = true;             // adds --headless and captures the trace and the state
-    std::filesystem::path folder;     // where the outputs go; empty: a fresh folder
+    bool headless = true;          // adds --headless and captures the trace and the state
+    std::filesystem::path folder;  // where the outputs go; empty: a fresh folder
     std::vector<std::string> unsetEnv;
     std::vector<std::string> setEnv;  // NAME=VALUE
     size_t stackKiB = 0;              // the stack limit it starts with (as `ulimit -s`); 0: ours
@@ -66,7 +66,8 @@ inline ProgramRun launchProgram(std::vector<std::string> args, LaunchOptions o =
     const fs::path out = r.folder / "stdout.txt", err = r.folder / "stderr.txt";
     if (std::find(args.begin(), args.end(), "--drive-c") == args.end())
         args.insert(args.begin(), {"--drive-c", (r.folder / "c").string()});
-    if (o.headless) args.insert(args.begin(), {"--headless", "--trace", trace.string(), "--state", state.string()});
+    if (o.headless)
+        args.insert(args.begin(), {"--headless", "--trace", trace.string(), "--state", state.string()});
     args.insert(args.begin(), SPACE4_BINARY);
 
     const pid_t pid = ::fork();

@@ -13,7 +13,9 @@ namespace {
 using kit_rig::Kit;
 
 TEST_F(Kit, BoxesTakeCornersInEitherOrderAndIncludeThem) {
-    struct Case { int x1, y1, x2, y2; };
+    struct Case {
+        int x1, y1, x2, y2;
+    };
     for (Case c : {Case{10, 20, 14, 22}, Case{14, 22, 10, 20}, Case{14, 20, 10, 22}}) {
         g.setGraphicsMode();
         g.fillBox(1, 7, int16_t(c.x1), int16_t(c.y1), int16_t(c.x2), int16_t(c.y2));

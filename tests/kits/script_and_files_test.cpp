@@ -23,7 +23,11 @@ TEST(KeyScript, ReadsEveryKindOfToken) {
 }
 
 TEST(KeyScript, NamesTheBadTokenAndWhereItStands) {
-    struct Case { const char* script; const char* token; size_t position; };
+    struct Case {
+        const char* script;
+        const char* token;
+        size_t position;
+    };
     for (Case c : {Case{"a <bogus> b", "<bogus>", 2}, Case{"ab", "ab", 0}, Case{"x <left*z>", "<left*z>", 2},
                    Case{"<wait x>", "<wait x>", 0}, Case{"<space", "<space", 0}}) {
         platform::ScriptError e;

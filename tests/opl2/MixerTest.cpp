@@ -14,9 +14,8 @@ using platform::kMillisecond;
 using platform::Nanos;
 
 // Channel 0 sounding a sustained 440 Hz sine on its carrier alone.
-constexpr std::pair<uint8_t, uint8_t> NoteTable[] = {{0x20, 0x21}, {0x23, 0x21}, {0x40, 0x3F},
-                                                     {0x63, 0xF0}, {0xC0, 0x01}, {0xA0, 0x44},
-                                                     {0xB0, 0x32}};
+constexpr std::pair<uint8_t, uint8_t> NoteTable[] = {{0x20, 0x21}, {0x23, 0x21}, {0x40, 0x3F}, {0x63, 0xF0},
+                                                     {0xC0, 0x01}, {0xA0, 0x44}, {0xB0, 0x32}};
 
 void playNote(platform::Mixer& mixer, Nanos t) {
     for (auto [reg, value] : NoteTable) mixer.oplWrite(t, reg, value);
@@ -88,7 +87,7 @@ TEST(MixerSilence, OnlyWhileTheOutputIsZeroAndNothingWaits) {
     EXPECT_FALSE(mixer.silent()) << "a note sounding";
     for (uint8_t reg : {0x60, 0x63}) mixer.oplWrite(100 * kMillisecond, reg, 0xFF);  // fastest rates
     for (uint8_t reg : {0x80, 0x83}) mixer.oplWrite(100 * kMillisecond, reg, 0x0F);  // fastest release
-    mixer.oplWrite(100 * kMillisecond, 0xB0, 0x12);  // key off
+    mixer.oplWrite(100 * kMillisecond, 0xB0, 0x12);                                  // key off
     renderTo(mixer, 150 * kMillisecond);
     EXPECT_FALSE(mixer.silent()) << "the output stage still settling";
     renderTo(mixer, 1500 * kMillisecond);
@@ -120,7 +119,8 @@ TEST(MixerSilence, RestingThroughItIsRenderingIt) {
         m->oplWrite(silence, 0xBD, 0xC0);  // deep tremolo and vibrato
         m->oplWrite(silence, 0x23, 0xE1);  // the carrier follows both
     }
-    EXPECT_EQ(renderTo(rendered, silence + 300 * kMillisecond), renderTo(rested, silence + 300 * kMillisecond));
+    EXPECT_EQ(renderTo(rendered, silence + 300 * kMillisecond),
+              renderTo(rested, silence + 300 * kMillisecond));
 }
 
 // The BIOS's beep for a key that finds the keyboard buffer full: a square wave on the PC's

@@ -65,8 +65,8 @@ TEST(Opl2Oracle, TonesOverTheOctavesInEveryWaveform) {
             double lo = rmsDb(r.ours, from, to), ln = rmsDb(r.nuked, from, to);
             double hd = profileDistance(harmonicsDb(r.ours, from, to, f, 10),
                                         harmonicsDb(r.nuked, from, to, f, 10), -50);
-            std::printf("wave %d block %d: pitch %+.2f c, level %.2f/%.2f dB, harmonics %.2f dB\n",
-                        wave, block, cents(po, pn), lo, ln, hd);
+            std::printf("wave %d block %d: pitch %+.2f c, level %.2f/%.2f dB, harmonics %.2f dB\n", wave,
+                        block, cents(po, pn), lo, ln, hd);
             std::string what = "wave " + std::to_string(wave) + " block " + std::to_string(block);
             EXPECT_NEAR(cents(po, pn), 0, kPitchCents) << what;
             EXPECT_NEAR(lo, ln, kLevelDb) << what;
@@ -79,13 +79,12 @@ TEST(Opl2Oracle, FrequencyMultiples) {
     constexpr size_t from = 4000, to = from + 16384;
     for (int mult = 0; mult < 16; ++mult) {
         Pair r = renderBoth(carrierTone(0x1C0, 3, uint8_t(0x20 | mult), 0), to);
-        static constexpr double MultipleTable[16] = {0.5, 1, 2,  3,  4,  5,  6,  7,
-                                                     8,   9, 10, 10, 12, 12, 15, 15};
+        static constexpr double MultipleTable[16] = {0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 12, 12, 15, 15};
         double f = frequencyOf(0x1C0, 3, MultipleTable[mult]);
         double po = peakFrequency(r.ours, from, to, f), pn = peakFrequency(r.nuked, from, to, f);
         double lo = rmsDb(r.ours, from, to), ln = rmsDb(r.nuked, from, to);
-        std::printf("mult %2d: %.1f Hz, pitch %+.2f c, level %.2f/%.2f dB\n", mult, pn,
-                    cents(po, pn), lo, ln);
+        std::printf("mult %2d: %.1f Hz, pitch %+.2f c, level %.2f/%.2f dB\n", mult, pn, cents(po, pn), lo,
+                    ln);
         EXPECT_NEAR(cents(po, pn), 0, kPitchCents) << "mult " << mult;
         EXPECT_NEAR(lo, ln, kLevelDb) << "mult " << mult;
     }
@@ -116,7 +115,7 @@ EnvelopeFigures envelopeFigures(const std::vector<double>& x, int64_t keyOffAt, 
 }
 
 TEST(Opl2Oracle, AttackDecaySustainReleaseAtSeveralRates) {
-    const Adsr cases[] = {{2, 3, 4, 3}, {4, 5, 6, 5}, {6, 4, 8, 7}, {8, 8, 3, 9},
+    const Adsr cases[] = {{2, 3, 4, 3},    {4, 5, 6, 5},   {6, 4, 8, 7},     {8, 8, 3, 9},
                           {10, 6, 10, 11}, {12, 10, 5, 6}, {13, 12, 12, 13}, {15, 7, 6, 4}};
     for (const Adsr& c : cases) {
         // Long enough for the slowest attack and decay to finish before the key-off.
@@ -135,10 +134,11 @@ TEST(Opl2Oracle, AttackDecaySustainReleaseAtSeveralRates) {
         Pair r = renderBoth(s, total);
         EnvelopeFigures o = envelopeFigures(r.ours, keyOffAt, c.sl);
         EnvelopeFigures n = envelopeFigures(r.nuked, keyOffAt, c.sl);
-        std::printf("AR %2d DR %2d SL %2d RR %2d: attack %.1f/%.1f ms, decay %.1f/%.1f ms, "
-                    "sustain %.2f/%.2f dB, release %.1f/%.1f ms\n",
-                    c.ar, c.dr, c.sl, c.rr, o.attackMs, n.attackMs, o.decayMs, n.decayMs,
-                    o.sustainDb, n.sustainDb, o.releaseMs, n.releaseMs);
+        std::printf(
+            "AR %2d DR %2d SL %2d RR %2d: attack %.1f/%.1f ms, decay %.1f/%.1f ms, "
+            "sustain %.2f/%.2f dB, release %.1f/%.1f ms\n",
+            c.ar, c.dr, c.sl, c.rr, o.attackMs, n.attackMs, o.decayMs, n.decayMs, o.sustainDb, n.sustainDb,
+            o.releaseMs, n.releaseMs);
         std::string what = "AR " + std::to_string(c.ar) + " DR " + std::to_string(c.dr);
         expectTimeClose(o.attackMs, n.attackMs, what + " attack");
         expectTimeClose(o.decayMs, n.decayMs, what + " decay");
@@ -174,8 +174,8 @@ TEST(Opl2Oracle, KeyScaleRateShortensDecayUpTheKeyboard) {
         };
         double o = decay(r.ours), n = decay(r.nuked);
         char what[64];
-        std::snprintf(what, sizeof what, "KSR %d block %d F-number %03Xh NOTE-SEL %d", c.ksr,
-                      c.block, c.fnum, c.noteSel);
+        std::snprintf(what, sizeof what, "KSR %d block %d F-number %03Xh NOTE-SEL %d", c.ksr, c.block, c.fnum,
+                      c.noteSel);
         std::printf("%s: -20 dB after %.1f/%.1f ms\n", what, o, n);
         expectTimeClose(o, n, what);
     }
@@ -197,11 +197,11 @@ void expectSameTimbre(const Stream& s, double f0, const std::string& what) {
     constexpr size_t from = 6000, to = 30000;
     Pair r = renderBoth(s, to);
     double lo = rmsDb(r.ours, from, to), ln = rmsDb(r.nuked, from, to);
-    double hd = profileDistance(harmonicsDb(r.ours, from, to, f0, 12),
-                                harmonicsDb(r.nuked, from, to, f0, 12), -50);
+    double hd =
+        profileDistance(harmonicsDb(r.ours, from, to, f0, 12), harmonicsDb(r.nuked, from, to, f0, 12), -50);
     double co = spectralCentroid(r.ours, from, to), cn = spectralCentroid(r.nuked, from, to);
-    std::printf("%s: level %.2f/%.2f dB, harmonics %.2f dB, centroid %.0f/%.0f Hz\n",
-                what.c_str(), lo, ln, hd, co, cn);
+    std::printf("%s: level %.2f/%.2f dB, harmonics %.2f dB, centroid %.0f/%.0f Hz\n", what.c_str(), lo, ln,
+                hd, co, cn);
     EXPECT_NEAR(lo, ln, kLevelDb) << what;
     EXPECT_LT(hd, kProfileDb) << what;
 }
@@ -238,8 +238,8 @@ TEST(Opl2Oracle, BothConnections) {
         setPatch(s, 0, 0, p);
         keyOn(s, 0, 0, 580, 4);
         char what[96];
-        std::snprintf(what, sizeof what, "%s TL %d mult %d wave %d",
-                      (c.fbCon & 1) ? "additive" : "FM", c.modTl, c.modMult, c.wave);
+        std::snprintf(what, sizeof what, "%s TL %d mult %d wave %d", (c.fbCon & 1) ? "additive" : "FM",
+                      c.modTl, c.modMult, c.wave);
         expectSameTimbre(s, frequencyOf(580, 4), what);
     }
 }
@@ -270,10 +270,10 @@ TEST(Opl2Oracle, VibratoAndTremoloAtBothDepths) {
     const struct Modulation {
         const char* name;
         const char* unit;
-        Stream tone;         // the carrier with its VIB or AM bit set
-        uint8_t deepBit;     // BDh's depth bit
-        Track track;         // the swinging quantity, one value a hop
-        size_t hop;          // samples a value of the track
+        Stream tone;            // the carrier with its VIB or AM bit set
+        uint8_t deepBit;        // BDh's depth bit
+        Track track;            // the swinging quantity, one value a hop
+        size_t hop;             // samples a value of the track
         size_t minLag, maxLag;  // where to look for the period, in values of the track
         double swingTolerance;
     } modulations[] = {
@@ -281,7 +281,8 @@ TEST(Opl2Oracle, VibratoAndTremoloAtBothDepths) {
          [](const std::vector<double>& x) {
              const double f = frequencyOf(0x3FF, 4);
              std::vector<double> c;
-             for (size_t at = 8192; at + 1024 <= x.size(); at += 256) c.push_back(cents(peakFrequency(x, at, at + 1024, f), f));
+             for (size_t at = 8192; at + 1024 <= x.size(); at += 256)
+                 c.push_back(cents(peakFrequency(x, at, at + 1024, f), f));
              return c;
          },
          256, 16, 64, 2.0},
@@ -302,9 +303,10 @@ TEST(Opl2Oracle, VibratoAndTremoloAtBothDepths) {
             s.push_back({0, 0xBD, uint8_t(deep ? m.deepBit : 0x00)});
             Pair r = renderBoth(s, 70000);
             const std::vector<double> to = m.track(r.ours), tn = m.track(r.nuked);
-            const double po = period(to, m.minLag, m.maxLag) * double(m.hop), pn = period(tn, m.minLag, m.maxLag) * double(m.hop);
-            std::printf("%s %s: swing %.2f/%.2f %s, period %.0f/%.0f samples\n", m.name, deep ? "deep" : "shallow",
-                        swing(to), swing(tn), m.unit, po, pn);
+            const double po = period(to, m.minLag, m.maxLag) * double(m.hop),
+                         pn = period(tn, m.minLag, m.maxLag) * double(m.hop);
+            std::printf("%s %s: swing %.2f/%.2f %s, period %.0f/%.0f samples\n", m.name,
+                        deep ? "deep" : "shallow", swing(to), swing(tn), m.unit, po, pn);
             EXPECT_NEAR(swing(to), swing(tn), m.swingTolerance);
             EXPECT_NEAR(po, pn, pn * 0.05);
         }
@@ -339,12 +341,13 @@ TEST(Opl2Oracle, EachRhythmInstrument) {
             constexpr size_t from = 4000, to = 36000;
             Pair r = renderBoth(rhythmStream(bdConnection, uint8_t(1 << drum)), to);
             double lo = rmsDb(r.ours, from, to), ln = rmsDb(r.nuked, from, to);
-            double bd = profileDistance(octaveBandsDb(r.ours, from, to),
-                                        octaveBandsDb(r.nuked, from, to), -30);
+            double bd =
+                profileDistance(octaveBandsDb(r.ours, from, to), octaveBandsDb(r.nuked, from, to), -30);
             double co = spectralCentroid(r.ours, from, to), cn = spectralCentroid(r.nuked, from, to);
-            std::string what = std::string(names[drum]) + (drum == 4 ? (bdConnection ? " (carrier)" : " (FM)") : "");
-            std::printf("%s: level %.2f/%.2f dB, octave bands %.2f dB, centroid %.0f/%.0f Hz\n",
-                        what.c_str(), lo, ln, bd, co, cn);
+            std::string what =
+                std::string(names[drum]) + (drum == 4 ? (bdConnection ? " (carrier)" : " (FM)") : "");
+            std::printf("%s: level %.2f/%.2f dB, octave bands %.2f dB, centroid %.0f/%.0f Hz\n", what.c_str(),
+                        lo, ln, bd, co, cn);
             EXPECT_NEAR(lo, ln, kLevelDb) << what;
             EXPECT_LT(bd, 3.0) << what;
             EXPECT_NEAR(co, cn, cn * 0.10) << what;
@@ -375,7 +378,8 @@ Stream passage(int64_t samples) {
     for (int ch = 0; ch < 9; ++ch) {
         Patch p;
         for (int w = 0; w < 2; ++w) {
-            p.am_vib_egt_ksr_mult[w] = uint8_t(0x20 | (ch & 1 ? 0x40 : 0) | (ch % 3 == 0 ? 0x80 : 0) | (1 + w + ch % 2));
+            p.am_vib_egt_ksr_mult[w] =
+                uint8_t(0x20 | (ch & 1 ? 0x40 : 0) | (ch % 3 == 0 ? 0x80 : 0) | (1 + w + ch % 2));
             p.ksl_tl[w] = uint8_t(w ? 0x00 : 0x10 + ch);
             p.ar_dr[w] = uint8_t(0xD0 | (2 + ch % 5));
             p.sl_rr[w] = uint8_t(0x40 | (4 + ch % 6));
@@ -395,7 +399,8 @@ Stream passage(int64_t samples) {
         }
         if (rhythm) {
             s.push_back({t, 0xBD, 0xE0});
-            s.push_back({t + 40, 0xBD, uint8_t(0xE0 | (step % 2 ? 0x08 : 0x10) | 0x01 | (step % 4 == 3 ? 0x02 : 0))});
+            s.push_back(
+                {t + 40, 0xBD, uint8_t(0xE0 | (step % 2 ? 0x08 : 0x10) | 0x01 | (step % 4 == 3 ? 0x02 : 0))});
         }
     }
     return s;
@@ -418,8 +423,10 @@ TEST(Opl2Oracle, ALongerPassage) {
     }
     double bands = profileDistance(octaveBandsDb(r.ours, 0, size_t(samples)),
                                    octaveBandsDb(r.nuked, 0, size_t(samples)), -40);
-    std::printf("passage: %d frames, level difference mean %.2f dB, worst %.2f dB, "
-                "octave bands %.2f dB\n", frames, sum / frames, worst, bands);
+    std::printf(
+        "passage: %d frames, level difference mean %.2f dB, worst %.2f dB, "
+        "octave bands %.2f dB\n",
+        frames, sum / frames, worst, bands);
     EXPECT_GT(frames, 60);
     EXPECT_LT(sum / frames, 1.0);
     EXPECT_LT(worst, 3.0);

@@ -96,7 +96,7 @@ TEST(Opl2, CsmKeysEveryChannelOnAtEachTimer1Overflow) {
     chips::Opl2 chip;
     carrierPatch(chip, 0x08);  // a slower release, so each pulse sounds for a while
     chip.write(0xB0, 0x12);    // pitch set, key off
-    chip.write(0x02, 0xF0);  // 16 ticks: an overflow every 64 samples
+    chip.write(0x02, 0xF0);    // 16 ticks: an overflow every 64 samples
     chip.write(0x04, 0x01);
     EXPECT_EQ(peak(run(chip, 2000)), 0) << "the timer alone keys nothing";
     chip.write(0x08, 0x80);

@@ -5,10 +5,10 @@
 
 namespace {
 
+using chips::OplTimers;
 using platform::kMicrosecond;
 using platform::kMillisecond;
 using platform::Nanos;
-using chips::OplTimers;
 
 constexpr uint8_t kIdle = 0x06;
 constexpr uint8_t kT1 = 0x80 | 0x40 | kIdle;
@@ -40,8 +40,8 @@ TEST(OplTimers, Timer2CountsFromItsPresetIn321MicrosecondTicks) {
 
 TEST(OplTimers, MaskedTimerRaisesNoFlagButKeepsCounting) {
     OplTimers t;
-    t.write(0x02, 0xFE, 0);            // 2 ticks: 160.9 µs a period
-    t.write(0x04, 0x41, 0);            // timer 1 started, masked
+    t.write(0x02, 0xFE, 0);  // 2 ticks: 160.9 µs a period
+    t.write(0x04, 0x41, 0);  // timer 1 started, masked
     EXPECT_EQ(t.status(1 * kMillisecond), kIdle);
     t.write(0x04, 0x01, 1 * kMillisecond);  // unmasked, still running: no reload
     // Periods end at multiples of 160.9 µs from the start: the 7th at 1,126 µs.

@@ -84,8 +84,7 @@ std::unique_ptr<Target> make(Emulator e) {
 
 std::complex<double> dtft(const std::vector<double>& x, size_t from, size_t to, double hz) {
     size_t n = to - from;
-    std::complex<double> acc = 0, rot = std::polar(1.0, -2 * std::numbers::pi * hz / kRate),
-                         w = 1;
+    std::complex<double> acc = 0, rot = std::polar(1.0, -2 * std::numbers::pi * hz / kRate), w = 1;
     for (size_t i = 0; i < n; ++i) {
         double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(n));
         acc += hann * x[from + i] * w;
@@ -149,8 +148,7 @@ double peakFrequency(const std::vector<double>& x, size_t from, size_t to, doubl
 
 double cents(double f, double ref) { return 1200 * std::log2(f / ref); }
 
-std::vector<double> harmonicsDb(const std::vector<double>& x, size_t from, size_t to, double f0,
-                                int n) {
+std::vector<double> harmonicsDb(const std::vector<double>& x, size_t from, size_t to, double f0, int n) {
     std::vector<double> h;
     double top = 1e-9;
     for (int k = 1; k <= n; ++k) {
@@ -241,8 +239,7 @@ size_t onset(const std::vector<double>& x, double threshold) {
     return x.size();
 }
 
-double profileDistance(const std::vector<double>& a, const std::vector<double>& b,
-                       double floorDb) {
+double profileDistance(const std::vector<double>& a, const std::vector<double>& b, double floorDb) {
     double s = 0;
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {

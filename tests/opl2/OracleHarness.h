@@ -29,8 +29,7 @@ double rmsDb(const std::vector<double>& x, size_t from, size_t to);  // dB re fu
 double peakFrequency(const std::vector<double>& x, size_t from, size_t to, double expectedHz);
 double cents(double f, double ref);
 // Magnitudes (dB, relative to the strongest) of harmonics 1..n of f0.
-std::vector<double> harmonicsDb(const std::vector<double>& x, size_t from, size_t to, double f0,
-                                int n);
+std::vector<double> harmonicsDb(const std::vector<double>& x, size_t from, size_t to, double f0, int n);
 std::vector<double> powerSpectrum(const std::vector<double>& x, size_t from, size_t to);
 double spectralCentroid(const std::vector<double>& x, size_t from, size_t to);  // Hz
 // Energy in octave bands from 62.5 Hz up, dB relative to the whole spectrum.
@@ -45,8 +44,7 @@ long crossing(const std::vector<double>& env, size_t from, double level, bool ri
 // how soon a key-on is heard, which the timing measures discount.
 size_t onset(const std::vector<double>& x, double threshold = 64);
 // Root-mean-square difference of two dB profiles, each floored at `floorDb` first.
-double profileDistance(const std::vector<double>& a, const std::vector<double>& b,
-                       double floorDb);
+double profileDistance(const std::vector<double>& a, const std::vector<double>& b, double floorDb);
 
 // A register stream builder for one channel's two operators.
 struct Patch {

@@ -24,7 +24,8 @@ struct Parsed {
     Options options;
     std::string error;
 };
-Parsed parse(std::vector<std::string> args, const fs::path& configHome = testing_support::freshFolder("cfg")) {
+Parsed parse(std::vector<std::string> args,
+             const fs::path& configHome = testing_support::freshFolder("cfg")) {
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     args.insert(args.begin(), "space4");
     std::vector<char*> argv;
@@ -125,7 +126,8 @@ TEST(Options, AnEmptyFolderIsToldAsSuch) {
 }
 
 TEST(Options, TheSoundBlastersPortIsHexadecimal) {
-    Parsed p = parse({"--headless", "--sb-port", "240", "--sb-irq", "5", "--seed", "12", "--key-repeat", "steady"});
+    Parsed p =
+        parse({"--headless", "--sb-port", "240", "--sb-irq", "5", "--seed", "12", "--key-repeat", "steady"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.sbPort, 0x240);
     EXPECT_EQ(p.options.sbIrq, 5);
@@ -173,8 +175,9 @@ TEST(Options, TheDefaultFileHoldsEverySettingAtItsDefault) {
     const std::string text = defaultConfigText();
     for (const Setting& row : settingTable()) {
         if (!row.inConfigFile) continue;
-        const std::string line = row.defaultText.empty() ? "; " + std::string(row.name) + " = "
-                                                         : std::string(row.name) + " = " + std::string(row.defaultText);
+        const std::string line = row.defaultText.empty()
+                                     ? "; " + std::string(row.name) + " = "
+                                     : std::string(row.name) + " = " + std::string(row.defaultText);
         EXPECT_NE(text.find("\n" + line), std::string::npos) << row.name;
     }
     const Parsed p = parseFile(text);
@@ -214,12 +217,14 @@ TEST(Options, TheCommandLineWinsOverTheFile) {
 // Lines as players write them, taken as they mean them.
 TEST(Options, ConfigLinesAsPlayersWriteThem) {
     const fs::path data = testing_support::freshFolder("data ; with # marks");
-    const Parsed p = parseFile("\xEF\xBB\xBF; written by Notepad\r\n"
-                               "volume = 70   ; quieter\r\n"
-                               "filter = smooth # filtered\r\n"
-                               "   fullscreen=yes\r\n"
-                               "\r\n"
-                               "data = \"" + data.string() + "\"  ; quoted, for the marks\r\n");
+    const Parsed p = parseFile(
+        "\xEF\xBB\xBF; written by Notepad\r\n"
+        "volume = 70   ; quieter\r\n"
+        "filter = smooth # filtered\r\n"
+        "   fullscreen=yes\r\n"
+        "\r\n"
+        "data = \"" +
+        data.string() + "\"  ; quoted, for the marks\r\n");
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.volume, 70);
     EXPECT_TRUE(p.options.smooth);
@@ -248,7 +253,8 @@ TEST(Options, ABadConfigFileIsToldWithItsLine) {
         {"= 5\n", "1: '= 5' is not a setting (name = value)"},
         {"volume = \"70\n", "1: the value of volume has a '\"' without its match"},
         {std::string(100000, 'x') + "\n",
-         "1: 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... (100000 characters)' is not a setting (name = value)"},
+         "1: 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... (100000 characters)' is not a setting (name = "
+         "value)"},
         {"volume = " + std::string(50, '9') + "\x01\n",
          "1: volume needs a whole number from 0 to 100, not '9999999999999999999999999999999999999999... (51 "
          "characters)'"},
@@ -276,10 +282,8 @@ TEST(Options, OnlyABoundedRegularFileIsReadAsTheConfigFile) {
         fs::path file;
         std::string why;
     } cases[] = {
-        {"/dev/zero", "not a regular file"},
-        {pipe, "not a regular file"},
-        {home, "not a regular file"},
-        {huge, "longer than 16 MiB"},
+        {"/dev/zero", "not a regular file"},    {pipe, "not a regular file"},
+        {home, "not a regular file"},           {huge, "longer than 16 MiB"},
         {nothing, "No such file or directory"},
     };
     for (const auto& c : cases) {
@@ -296,7 +300,8 @@ TEST(SettingsDocs, TheReadmeAndTheManualSayWhatTheTableSays) {
     const std::string readme = slurp(source / "README.md");
     const auto readmeMade = withReadmeSettings(readme);
     ASSERT_TRUE(readmeMade) << "README.md has lost its <!-- settings: ... --> marks";
-    EXPECT_TRUE(*readmeMade == readme) << "README.md differs from the settings' table: run the settings_docs target";
+    EXPECT_TRUE(*readmeMade == readme)
+        << "README.md differs from the settings' table: run the settings_docs target";
     const std::string manual = slurp(source / "docs" / "space4.6");
     const auto manualMade = withManualOptions(manual);
     ASSERT_TRUE(manualMade) << "docs/space4.6 has no OPTIONS section";

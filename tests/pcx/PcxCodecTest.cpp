@@ -83,20 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         GoodCase{"PlainBytes", sized(2, 2, 2), {1, 2, 3, 4}, {1, 2, 3, 4}},
         // Odd width: each line carries one padding byte, which is dropped.
-        GoodCase{"OddWidthPadding", sized(3, 2, 4), {1, 2, 3, 0x11, 4, 5, 6, 0x11},
-                 {1, 2, 3, 4, 5, 6}},
+        GoodCase{"OddWidthPadding", sized(3, 2, 4), {1, 2, 3, 0x11, 4, 5, 6, 0x11}, {1, 2, 3, 4, 5, 6}},
         // A run of five crosses from the first line (and its padding) into the second.
         GoodCase{"RunCrossesLineEnd", sized(3, 2, 4), {0xC5, 7, 9, 10, 11}, {7, 7, 7, 7, 9, 10}},
-        GoodCase{"RunCoversWholePicture", sized(4, 3, 4), {0xCC, 0x33},
-                 Bytes(12, 0x33)},
+        GoodCase{"RunCoversWholePicture", sized(4, 3, 4), {0xCC, 0x33}, Bytes(12, 0x33)},
         // Values from C0h up can only be written as runs, here of one.
         GoodCase{"HighValuesAsRunsOfOne", sized(2, 1, 2), {0xC1, 0xC0, 0xC1, 0xFF}, {0xC0, 0xFF}},
         GoodCase{"EmptyRunIgnored", sized(2, 1, 2), {0xC0, 0x55, 1, 2}, {1, 2}},
         // A run longer than what is left is cut at the end of the picture.
         GoodCase{"RunBeyondTheEndCut", sized(2, 1, 2), {0xFF, 8}, {8, 8}},
         // Wider lines than needed, and a window that does not start at 0.
-        GoodCase{"WideLinesOffsetWindow", Header{0x0A, 5, 1, 8, 1, 10, 20, 11, 20, 6},
-                 {1, 2, 0, 0, 0, 0}, {1, 2}}),
+        GoodCase{"WideLinesOffsetWindow",
+                 Header{0x0A, 5, 1, 8, 1, 10, 20, 11, 20, 6},
+                 {1, 2, 0, 0, 0, 0},
+                 {1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -122,12 +122,14 @@ const Bytes kFourPixels = {1, 2, 3, 4};
 INSTANTIATE_TEST_SUITE_P(
     Cases, PcxRefuses,
     testing::Values(
-        BadCase{"Empty", {}},
-        BadCase{"HeaderOnly", Bytes(makeFile(sized(2, 2, 2), {}, false))},
-        BadCase{"NotZsoft", makeFile(with(sized(2, 2, 2), [](Header& h) { h.manufacturer = 0x0B; }), kFourPixels)},
+        BadCase{"Empty", {}}, BadCase{"HeaderOnly", Bytes(makeFile(sized(2, 2, 2), {}, false))},
+        BadCase{"NotZsoft",
+                makeFile(with(sized(2, 2, 2), [](Header& h) { h.manufacturer = 0x0B; }), kFourPixels)},
         BadCase{"Version3", makeFile(with(sized(2, 2, 2), [](Header& h) { h.version = 3; }), kFourPixels)},
-        BadCase{"Uncompressed", makeFile(with(sized(2, 2, 2), [](Header& h) { h.encoding = 0; }), kFourPixels)},
-        BadCase{"FourBits", makeFile(with(sized(2, 2, 2), [](Header& h) { h.bitsPerPixel = 4; }), kFourPixels)},
+        BadCase{"Uncompressed",
+                makeFile(with(sized(2, 2, 2), [](Header& h) { h.encoding = 0; }), kFourPixels)},
+        BadCase{"FourBits",
+                makeFile(with(sized(2, 2, 2), [](Header& h) { h.bitsPerPixel = 4; }), kFourPixels)},
         BadCase{"ThreePlanes", makeFile(with(sized(2, 2, 2), [](Header& h) { h.planes = 3; }), kFourPixels)},
         BadCase{"EmptyWindow", makeFile(with(sized(2, 2, 2), [](Header& h) { h.xMin = 5; }), kFourPixels)},
         BadCase{"TooWide", makeFile(sized(4097, 1, 4098), {0xFF, 0})},

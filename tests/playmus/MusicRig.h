@@ -23,7 +23,10 @@ class RecordingFm final : public fmaccess::FmLayer {
 public:
     explicit RecordingFm(platform::Machine& machine) : machine_(machine) {}
 
-    int16_t fmInit(int16_t) override { log("init"); return answer; }
+    int16_t fmInit(int16_t) override {
+        log("init");
+        return answer;
+    }
     void fmSetPercussion(int16_t on) override { log("percussion", on); }
     void fmLoadInstrument(int16_t voice, const uint8_t* record) override {
         log("instrument", voice, record[0]);
@@ -76,11 +79,25 @@ public:
         track_.insert(track_.end(), n, value);
         return *this;
     }
-    Smf& tempo(uint32_t us) { return bytes({0xFF, 0x51, 0x03, int(us >> 16), int(us >> 8 & 0xFF), int(us & 0xFF)}); }
+    Smf& tempo(uint32_t us) {
+        return bytes({0xFF, 0x51, 0x03, int(us >> 16), int(us >> 8 & 0xFF), int(us & 0xFF)});
+    }
     Smf& end() { return bytes({0xFF, 0x2F, 0x00}); }
     std::vector<uint8_t> build() const {
-        std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, uint8_t(tracks_ >> 8),
-                                  uint8_t(tracks_), uint8_t(division_ >> 8), uint8_t(division_)};
+        std::vector<uint8_t> f = {'M',
+                                  'T',
+                                  'h',
+                                  'd',
+                                  0,
+                                  0,
+                                  0,
+                                  6,
+                                  0,
+                                  0,
+                                  uint8_t(tracks_ >> 8),
+                                  uint8_t(tracks_),
+                                  uint8_t(division_ >> 8),
+                                  uint8_t(division_)};
         uint32_t n = uint32_t(track_.size());
         for (uint8_t b : {'M', 'T', 'r', 'k'}) f.push_back(b);
         for (int s = 24; s >= 0; s -= 8) f.push_back(uint8_t(n >> s));

@@ -131,20 +131,19 @@ TEST_P(SkippedEvent, LeavesTheNextEventReadRight) {
     smf.delta(0).bytes({0x93, 64, 80}).delta(10).end();
     ASSERT_EQ(rig.play(smf.build()), 1);
     rig.runToEnd(kSecond);
-    std::vector<FmCall> expected = {{0, "volume", 0, 1}, {0, "on", 0, 1},
-                                    {0, "volume", 3, 80}, {0, "on", 3, 64}};
+    std::vector<FmCall> expected = {
+        {0, "volume", 0, 1}, {0, "on", 0, 1}, {0, "volume", 3, 80}, {0, "on", 3, 64}};
     EXPECT_EQ(afterMute(rig), expected);
     EXPECT_EQ(rig.music.musicState(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Events, SkippedEvent,
-    ::testing::Values(std::vector<int>{0x9C, 60, 100},   // channel 12: no voice
-                      std::vector<int>{0xDF, 60},        // channel 15, one data byte
-                      std::vector<int>{0xCC, 5},
-                      std::vector<int>{0xC0, 5},         // program change: ignored
-                      std::vector<int>{0xB0, 7, 100},    // control change: ignored
-                      std::vector<int>{0xF2, 1, 2},      // other system statuses: 2 bytes
+    ::testing::Values(std::vector<int>{0x9C, 60, 100},                       // channel 12: no voice
+                      std::vector<int>{0xDF, 60},                            // channel 15, one data byte
+                      std::vector<int>{0xCC, 5}, std::vector<int>{0xC0, 5},  // program change: ignored
+                      std::vector<int>{0xB0, 7, 100},                        // control change: ignored
+                      std::vector<int>{0xF2, 1, 2},                          // other system statuses: 2 bytes
                       std::vector<int>{0xFF, 0x01, 0x03, 'a', 'b', 'c'},
                       std::vector<int>{0xFF, 0x7F, 0x05, 0x00, 0x00, 0x3F, 0x00, 0x09},
                       std::vector<int>{0xFF, 0x7F, 0x06, 0x43, 0x00, 0x3F, 0x00, 0x02, 0x01}));
@@ -182,8 +181,7 @@ TEST(PlayMus, SequencerSpecificEventsDriveTheFmLayer) {
     smf.delta(0).bytes({0xFF, 0x7F, 0x06, 0x00, 0x00, 0x3F, 0x00, 0x03, 0x0C});
     smf.delta(10).end();
     rig.play(smf.build());
-    std::vector<FmCall> expected = {{0, "percussion", 1, 0}, {0, "instrument", 4, 0x21},
-                                    {0, "range", 12, 0}};
+    std::vector<FmCall> expected = {{0, "percussion", 1, 0}, {0, "instrument", 4, 0x21}, {0, "range", 12, 0}};
     EXPECT_EQ(afterMute(rig), expected);
     // The record is read in place, inside the tune: after the 22 bytes of chunk headers, the
     // first event (10 bytes) and the second's delta, FF 7F 22, 00 00 3F 00 01 and the voice.
@@ -343,8 +341,8 @@ TEST(PlayMus, ANewTuneTakesOverFromOneStillPlaying) {
     first.delta(0).bytes({0x90, 60, 100}).delta(50).bytes({0x90, 61, 100}).delta(50).end();
     ASSERT_EQ(rig.play(first.build()), 1);
     rig.run(100 * kMillisecond);
-    std::vector<uint8_t> second = Smf().delta(0).bytes({0x91, 70, 100}).delta(10)
-                                       .bytes({0x91, 71, 100}).delta(10).end().build();
+    std::vector<uint8_t> second =
+        Smf().delta(0).bytes({0x91, 70, 100}).delta(10).bytes({0x91, 71, 100}).delta(10).end().build();
     ASSERT_EQ(rig.music.musicPlay(second.data(), uint32_t(second.size())), 1);
     rig.runToEnd(5 * kSecond);
     std::vector<FmCall> ons = rig.fm.only({"on"});
@@ -355,13 +353,15 @@ TEST(PlayMus, ANewTuneTakesOverFromOneStillPlaying) {
 
 TEST(PlayMus, AFiringOfTheOldTuneLeftUnservedDoesNotCountForTheNewOne) {
     MusicRig rig;
-    ASSERT_EQ(rig.play(Smf().delta(0).bytes({0x90, 60, 100}).delta(10).bytes({0x90, 61, 100})
-                           .delta(10).end().build()), 1);
+    ASSERT_EQ(
+        rig.play(
+            Smf().delta(0).bytes({0x90, 60, 100}).delta(10).bytes({0x90, 61, 100}).delta(10).end().build()),
+        1);
     // The old tune's countdown runs out while the game is busy elsewhere: no pollPoint.
     rig.machine.advance(MusicRig::tickTime(rig.machine.now(), 6218, 10) - rig.machine.now() + 1);
     ASSERT_TRUE(rig.trap.musicEventRaised());
-    std::vector<uint8_t> next = Smf().delta(0).bytes({0x91, 70, 100}).delta(48).bytes({0x91, 71, 100})
-                                    .delta(10).end().build();
+    std::vector<uint8_t> next =
+        Smf().delta(0).bytes({0x91, 70, 100}).delta(48).bytes({0x91, 71, 100}).delta(10).end().build();
     const platform::Nanos start = rig.machine.now();
     ASSERT_EQ(rig.music.musicPlay(next.data(), uint32_t(next.size())), 1);
     rig.runToEnd(5 * kSecond);

@@ -59,18 +59,15 @@ TEST_P(ShippedTune, PlaysToItsEndWithinItsLength) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, ShippedTune,
-                         ::testing::Values(Shipped{"theme.mdi", 60, 120, true},
-                                           Shipped{"hail.mdi", 10, 20, false},
-                                           Shipped{"siren.mdi", 2, 6, false},
-                                           Shipped{"shield.mdi", 0.8, 2, false},
-                                           Shipped{"torpedo.mdi", 0.4, 1.2, false},
-                                           Shipped{"laser.mdi", 0.4, 1.2, false},
-                                           Shipped{"alien.mdi", 1, 2.5, false},
-                                           Shipped{"end.mdi", 30, 60, true}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Tunes, ShippedTune,
+    ::testing::Values(Shipped{"theme.mdi", 60, 120, true}, Shipped{"hail.mdi", 10, 20, false},
+                      Shipped{"siren.mdi", 2, 6, false}, Shipped{"shield.mdi", 0.8, 2, false},
+                      Shipped{"torpedo.mdi", 0.4, 1.2, false}, Shipped{"laser.mdi", 0.4, 1.2, false},
+                      Shipped{"alien.mdi", 1, 2.5, false}, Shipped{"end.mdi", 30, 60, true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        return n.substr(0, n.find('.'));
+    });
 
 }  // namespace

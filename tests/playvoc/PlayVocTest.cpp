@@ -125,8 +125,7 @@ std::vector<uint8_t> voiceFile(const char* identification, uint16_t offset,
     f.push_back(0x11);
     f.resize(offset, 0);
     uint32_t n = uint32_t(samples.size()) + 2;
-    for (uint8_t b :
-         {uint8_t(1), uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(0x9C), uint8_t(0)})
+    for (uint8_t b : {uint8_t(1), uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(0x9C), uint8_t(0)})
         f.push_back(b);
     f.insert(f.end(), samples.begin(), samples.end());
     f.push_back(0);
@@ -153,10 +152,9 @@ TEST(VoiceInit, SearchTriesEveryIrqOfAPortBeforeTheNextPort) {
     EXPECT_EQ(rig.sb.port(), 0x220);
     EXPECT_EQ(rig.sb.irq(), 5);
     // 210h has no card and fails at each of its four resets.
-    EXPECT_EQ(rig.probe.log,
-              (std::vector<std::string>{"reset 210h", "reset 210h", "reset 210h", "reset 210h",
-                                        "reset 220h", "test irq 2h", "reset 220h", "test irq 3h",
-                                        "reset 220h", "test irq 5h"}));
+    EXPECT_EQ(rig.probe.log, (std::vector<std::string>{"reset 210h", "reset 210h", "reset 210h", "reset 210h",
+                                                       "reset 220h", "test irq 2h", "reset 220h",
+                                                       "test irq 3h", "reset 220h", "test irq 5h"}));
     EXPECT_FALSE(hasHandler(rig.machine, 5));
 }
 
@@ -164,8 +162,8 @@ TEST(VoiceInit, GivenSettingsAreCheckedBeforeTheCardIsTouched) {
     struct Case {
         int16_t port, irq, expected;
     };
-    for (Case c : {Case{0x215, 7, -1}, Case{0x220, 4, -1}, Case{0x220, 7, 0}, Case{0x240, 7, 2},
-                   Case{0x220, 5, 3}}) {
+    for (Case c :
+         {Case{0x215, 7, -1}, Case{0x220, 4, -1}, Case{0x220, 7, 0}, Case{0x240, 7, 2}, Case{0x220, 5, 3}}) {
         SCOPED_TRACE(c.port * 100 + c.irq);
         Rig rig;
         int16_t port = c.port, irq = c.irq;
@@ -187,8 +185,7 @@ TEST(VoiceInit, NoCardAnywhereGivesTwoAndHooksNothing) {
     EXPECT_EQ(rig.sb.irq(), 7);
     for (int line = 0; line < 16; ++line) EXPECT_FALSE(hasHandler(rig.machine, line)) << line;
     // A voice asked for all the same plays nothing and leaves nothing busy.
-    EXPECT_EQ(rig.voc.voicePlayBuffer(rig.load(voiceFile("Creative Voice File", 26, noise(10)))),
-              0);
+    EXPECT_EQ(rig.voc.voicePlayBuffer(rig.load(voiceFile("Creative Voice File", 26, noise(10)))), 0);
     EXPECT_EQ(rig.status(), 0);
 }
 
@@ -201,11 +198,10 @@ TEST(VoicePlayBuffer, ChainStartsAfterTheHeaderOrAtTheFirstByte) {
         const char* what;
         std::vector<uint8_t> buffer;
     };
-    for (const Case& c :
-         {Case{"standard header", voiceFile("Creative Voice File", 26, samples)},
-          Case{"lower case", voiceFile("creative voice file", 26, samples)},
-          Case{"first block further on", voiceFile("CREATIVE VOICE FILE", 40, samples)},
-          Case{"bare block chain", bareChain}}) {
+    for (const Case& c : {Case{"standard header", voiceFile("Creative Voice File", 26, samples)},
+                          Case{"lower case", voiceFile("creative voice file", 26, samples)},
+                          Case{"first block further on", voiceFile("CREATIVE VOICE FILE", 40, samples)},
+                          Case{"bare block chain", bareChain}}) {
         SCOPED_TRACE(c.what);
         Rig rig;
         ASSERT_EQ(rig.init(), 0);
@@ -232,8 +228,8 @@ TEST(VoicePlayBuffer, RecordingAcrossPhysicalPagesPlaysWholeAndSeamless) {
     EXPECT_EQ(rig.runs[0].samples.size(), 0x30000u - 0x2F020u);
     EXPECT_EQ(rig.runs[1].samples.size(), 0x10000u);
     for (size_t i = 1; i < rig.runs.size(); ++i)
-        EXPECT_EQ(rig.runs[i].start, rig.runs[i - 1].start + Nanos(rig.runs[i - 1].samples.size()) *
-                                                                 rig.runs[i - 1].period);
+        EXPECT_EQ(rig.runs[i].start,
+                  rig.runs[i - 1].start + Nanos(rig.runs[i - 1].samples.size()) * rig.runs[i - 1].period);
     EXPECT_EQ(rig.status(), 0);
 }
 
@@ -254,8 +250,7 @@ TEST(VoicePlayBuffer, BusyCardStartsNothing) {
 TEST(VoiceStop, EndsTheSoundAndSilencesTheSpeaker) {
     Rig rig;
     ASSERT_EQ(rig.init(), 0);
-    ASSERT_EQ(rig.voc.voicePlayBuffer(rig.load(voiceFile("Creative Voice File", 26, noise(20000)))),
-              0);
+    ASSERT_EQ(rig.voc.voicePlayBuffer(rig.load(voiceFile("Creative Voice File", 26, noise(20000)))), 0);
     rig.machine.advance(500 * kMillisecond);
     rig.voc.voiceStop();
     size_t runs = rig.runs.size();

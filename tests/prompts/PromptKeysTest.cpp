@@ -24,7 +24,8 @@ void storeGame(const fs::path& driveC, int16_t marker = 1) {
     fs::create_directories(driveC / "vellicor" / "kestrium");
     std::string file(1538, '\0');
     auto put = [&](int record, int16_t v) {
-        file[size_t(record - 1) * 128] = char(v & 0xFF), file[size_t(record - 1) * 128 + 1] = char((v >> 8) & 0xFF);
+        file[size_t(record - 1) * 128] = char(v & 0xFF),
+                                  file[size_t(record - 1) * 128 + 1] = char((v >> 8) & 0xFF);
     };
     put(1, marker), put(2, 400), put(3, 300), put(4, 500), put(5, 500), put(13, 150);
     std::ofstream(driveC / "vellicor" / "kestrium" / "save.gam", std::ios::binary) << file;
@@ -32,14 +33,14 @@ void storeGame(const fs::path& driveC, int16_t marker = 1) {
 
 std::string stepName(Step s) {
     switch (s) {
-        case Step::Hail: return "hail";
-        case Step::CombatMenu: return "attack";
-        case Step::Evade: return "evade";
-        case Step::Lasers: return "lasers";
-        case Step::Torpedos: return "torpedos";
-        case Step::Recharge: return "recharge";
-        case Step::Manoeuvre: return "manoeuvre";
-        default: return "other step";
+    case Step::Hail: return "hail";
+    case Step::CombatMenu: return "attack";
+    case Step::Evade: return "evade";
+    case Step::Lasers: return "lasers";
+    case Step::Torpedos: return "torpedos";
+    case Step::Recharge: return "recharge";
+    case Step::Manoeuvre: return "manoeuvre";
+    default: return "other step";
     }
 }
 
@@ -90,7 +91,9 @@ const Question kEvacuate = [](GameHarness& h) {
     return end;
 };
 
-const Question kPlayAgain = [](GameHarness& h) { return answer(h, [](space4::Game& g) { g.playAgainPrompt(); }); };
+const Question kPlayAgain = [](GameHarness& h) {
+    return answer(h, [](space4::Game& g) { g.playAgainPrompt(); });
+};
 
 struct Case {
     const char* question;
@@ -100,29 +103,51 @@ struct Case {
 };
 
 const Case kAnswerTable[] = {
-    {"encounter", &kEncounter, "H", "hail"},       {"encounter", &kEncounter, "h", "hail"},
-    {"encounter", &kEncounter, "A", "attack"},     {"encounter", &kEncounter, "a", "attack"},
-    {"encounter", &kEncounter, "E", "evade"},      {"encounter", &kEncounter, "e", "evade"},
-    {"encounter", &kEncounter, "L", "waits"},      {"encounter", &kEncounter, "<space>", "waits"},
-    {"combat", &kCombatMenu, "L", "lasers"},       {"combat", &kCombatMenu, "l", "lasers"},
-    {"combat", &kCombatMenu, "P", "torpedos"},     {"combat", &kCombatMenu, "p", "torpedos"},
-    {"combat", &kCombatMenu, "R", "recharge"},     {"combat", &kCombatMenu, "r", "recharge"},
-    {"combat", &kCombatMenu, "E", "manoeuvre"},    {"combat", &kCombatMenu, "e", "manoeuvre"},
-    {"combat", &kCombatMenu, "H", "waits"},        {"combat", &kCombatMenu, "<left>", "waits"},
-    {"load", &kLoad, "Y", "loaded"},               {"load", &kLoad, "y", "loaded"},
-    {"load", &kLoad, "N", "back"},                 {"load", &kLoad, "n", "back"},
-    {"load", &kLoad, "<esc>", "waits"},            {"load", &kLoad, "1", "waits"},
-    {"save", &kSave, "Y", "saved"},                {"save", &kSave, "y", "saved"},
-    {"save", &kSave, "N", "back"},                 {"save", &kSave, "n", "back"},
-    {"save", &kSave, "<up>", "waits"},             {"save", &kSave, "2", "waits"},
-    {"quit", &kQuit, "Y", "quit"},                 {"quit", &kQuit, "y", "quit"},
-    {"quit", &kQuit, "N", "back"},                 {"quit", &kQuit, "n", "back"},
-    {"quit", &kQuit, "<esc>", "waits"},            {"quit", &kQuit, "Q", "waits"},
-    {"evacuate", &kEvacuate, "Y", "evacuated"},    {"evacuate", &kEvacuate, "y", "evacuated"},
-    {"evacuate", &kEvacuate, "N", "stays aboard"}, {"evacuate", &kEvacuate, "n", "stays aboard"},
+    {"encounter", &kEncounter, "H", "hail"},
+    {"encounter", &kEncounter, "h", "hail"},
+    {"encounter", &kEncounter, "A", "attack"},
+    {"encounter", &kEncounter, "a", "attack"},
+    {"encounter", &kEncounter, "E", "evade"},
+    {"encounter", &kEncounter, "e", "evade"},
+    {"encounter", &kEncounter, "L", "waits"},
+    {"encounter", &kEncounter, "<space>", "waits"},
+    {"combat", &kCombatMenu, "L", "lasers"},
+    {"combat", &kCombatMenu, "l", "lasers"},
+    {"combat", &kCombatMenu, "P", "torpedos"},
+    {"combat", &kCombatMenu, "p", "torpedos"},
+    {"combat", &kCombatMenu, "R", "recharge"},
+    {"combat", &kCombatMenu, "r", "recharge"},
+    {"combat", &kCombatMenu, "E", "manoeuvre"},
+    {"combat", &kCombatMenu, "e", "manoeuvre"},
+    {"combat", &kCombatMenu, "H", "waits"},
+    {"combat", &kCombatMenu, "<left>", "waits"},
+    {"load", &kLoad, "Y", "loaded"},
+    {"load", &kLoad, "y", "loaded"},
+    {"load", &kLoad, "N", "back"},
+    {"load", &kLoad, "n", "back"},
+    {"load", &kLoad, "<esc>", "waits"},
+    {"load", &kLoad, "1", "waits"},
+    {"save", &kSave, "Y", "saved"},
+    {"save", &kSave, "y", "saved"},
+    {"save", &kSave, "N", "back"},
+    {"save", &kSave, "n", "back"},
+    {"save", &kSave, "<up>", "waits"},
+    {"save", &kSave, "2", "waits"},
+    {"quit", &kQuit, "Y", "quit"},
+    {"quit", &kQuit, "y", "quit"},
+    {"quit", &kQuit, "N", "back"},
+    {"quit", &kQuit, "n", "back"},
+    {"quit", &kQuit, "<esc>", "waits"},
+    {"quit", &kQuit, "Q", "waits"},
+    {"evacuate", &kEvacuate, "Y", "evacuated"},
+    {"evacuate", &kEvacuate, "y", "evacuated"},
+    {"evacuate", &kEvacuate, "N", "stays aboard"},
+    {"evacuate", &kEvacuate, "n", "stays aboard"},
     {"evacuate", &kEvacuate, "E", "waits"},
-    {"play again", &kPlayAgain, "Y", "playagain"}, {"play again", &kPlayAgain, "y", "playagain"},
-    {"play again", &kPlayAgain, "N", "lose"},      {"play again", &kPlayAgain, "n", "lose"},
+    {"play again", &kPlayAgain, "Y", "playagain"},
+    {"play again", &kPlayAgain, "y", "playagain"},
+    {"play again", &kPlayAgain, "N", "lose"},
+    {"play again", &kPlayAgain, "n", "lose"},
     {"play again", &kPlayAgain, "<space>", "waits"},
 };
 

@@ -66,7 +66,8 @@ TEST(RandomPlay, TheTypistsScriptReadsAndTypesTheKeysAskedFor) {
         platform::ScriptError error;
         const auto steps = platform::parseKeyScript(randomplay::randomKeyScript(3, keys), &error);
         ASSERT_TRUE(steps) << error.message << " at " << error.token;
-        EXPECT_EQ(std::count_if(steps->begin(), steps->end(), [](const auto& s) { return !s.key.empty(); }), keys);
+        EXPECT_EQ(std::count_if(steps->begin(), steps->end(), [](const auto& s) { return !s.key.empty(); }),
+                  keys);
     }
     EXPECT_EQ(randomplay::randomKeyScript(3, 200), randomplay::randomKeyScript(3, 200));
 }

@@ -37,8 +37,8 @@ TEST(ReadmeExample, HeadlessRunEndsOnAScreenWorthSeeing) {
     command.replace(0, std::string("build/space4").size(), SPACE4_BINARY);
     const fs::path dir = testing_support::freshFolder("readme");
     // A folder of its own for drive C:, so that the run cannot touch the user's saved game.
-    const std::string run = "cd " + dir.string() + " && XDG_DATA_HOME=" + (dir / "home").string() + " " + command +
-                            " > /dev/null 2>&1";
+    const std::string run = "cd " + dir.string() + " && XDG_DATA_HOME=" + (dir / "home").string() + " " +
+                            command + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0) << command;
 
     png_image image{};

@@ -18,7 +18,8 @@ fs::path driveWithSavedGame() {
     fs::create_directories(driveC / "vellicor" / "kestrium");
     const int16_t records[13] = {1, 300, 200, 500, 600, 50, 20, 5, 1, 0, 0, 0, 150};
     std::string bytes(13 * 128, '\x5A');
-    for (size_t n = 0; n < 13; ++n) bytes[n * 128] = char(records[n] & 0xFF), bytes[n * 128 + 1] = char(records[n] >> 8);
+    for (size_t n = 0; n < 13; ++n)
+        bytes[n * 128] = char(records[n] & 0xFF), bytes[n * 128 + 1] = char(records[n] >> 8);
     std::ofstream(driveC / "vellicor" / "kestrium" / "save.gam", std::ios::binary) << bytes;
     return driveC;
 }
@@ -29,7 +30,8 @@ struct CallsRun {
 };
 
 // The game on driveC with the keys, its calls logged and failCall (if any) failing with error.
-CallsRun play(const fs::path& driveC, const std::string& keys, const std::string& failCall = "", int error = EIO) {
+CallsRun play(const fs::path& driveC, const std::string& keys, const std::string& failCall = "",
+              int error = EIO) {
     const fs::path log = driveC.parent_path() / (driveC.filename().string() + "-calls.txt");
     testing_support::LaunchOptions o;
     o.setEnv = {std::string("LD_PRELOAD=") + SPACE4_FAILING_CALLS, "SPACE4_CALLS_LOG=" + log.string(),
@@ -37,11 +39,15 @@ CallsRun play(const fs::path& driveC, const std::string& keys, const std::string
     if (!failCall.empty()) o.setEnv.push_back("SPACE4_CALLS_FAIL=" + failCall);
     // A sanitizer build's runtime would insist on coming first.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    o.setEnv.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
-    CallsRun r{testing_support::launchProgram({"--seed", "2", "--nosound", "--drive-c", driveC.string(), "--keys", keys}, o), {}};
+    o.setEnv.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                       "verify_asan_link_order=0");
+    CallsRun r{testing_support::launchProgram(
+                   {"--seed", "2", "--nosound", "--drive-c", driveC.string(), "--keys", keys}, o),
+               {}};
     // Temporary names are random: one name stands for them all.
     const std::regex temporary(R"(\.save\.gam-[0-9a-f]{8}\.tmp)");
-    for (const std::string& l : testing_support::readLines(log)) r.calls.push_back(std::regex_replace(l, temporary, "TEMP"));
+    for (const std::string& l : testing_support::readLines(log))
+        r.calls.push_back(std::regex_replace(l, temporary, "TEMP"));
     return r;
 }
 
@@ -54,8 +60,8 @@ TEST(RealCalls, ASaveWritesATemporaryFileSyncsItRenamesItAndSyncsTheFolder) {
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(r.program.has(kMessage + "\"GAME SAVED.         \""));
     // The changed span read, the old file's data copied (no reflink here), the span written.
-    const std::vector<std::string> expected = {"read save.gam", "clone save.gam TEMP", "read save.gam",
-                                               "write TEMP",    "write TEMP",          "fsync TEMP",
+    const std::vector<std::string> expected = {"read save.gam",        "clone save.gam TEMP", "read save.gam",
+                                               "write TEMP",           "write TEMP",          "fsync TEMP",
                                                "rename TEMP save.gam", "fsync kestrium"};
     EXPECT_EQ(r.calls, expected);
 }
@@ -83,7 +89,8 @@ TEST(RealCalls, EachFailingCallIsToldInItsOwnWordsAndTheSavedGameKept) {
         const fs::path driveC = driveWithSavedGame();
         const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
         const std::string before = testing_support::slurp(file);
-        const CallsRun r = play(driveC, (std::string(c.keys) == "load" ? kLoad : kSave) + " z", c.call, c.error);
+        const CallsRun r =
+            play(driveC, (std::string(c.keys) == "load" ? kLoad : kSave) + " z", c.call, c.error);
         ASSERT_EQ(r.program.status, 0) << r.program.err;
         const long told = r.program.indexOf(kMessage + "\"" + c.told + "\"");
         ASSERT_GE(told, 0);

@@ -123,7 +123,8 @@ TEST(RealClock, TimedInputEndsAQuietSleepAtItsMoment) {
     clock.sleepUntil(150 * kMillisecond);  // more than a quiet slice ahead: a sleep
     const auto slept = std::chrono::steady_clock::now() - start;
     EXPECT_GE(slept, 29ms);
-    EXPECT_EQ(clock.wallNow(), clock.now()) << "the rest of the wait is not slept: the wall is at the machine";
+    EXPECT_EQ(clock.wallNow(), clock.now())
+        << "the rest of the wait is not slept: the wall is at the machine";
     EXPECT_EQ(clock.now(), 150 * kMillisecond) << "the wait still lasted its machine time";
 }
 

@@ -74,10 +74,13 @@ TEST(FirstPictureWatch, BlackFramesLeaveTheStartUnpacedAndThePictureOrAKeyReadSt
     };
     const Case cases[] = {
         {"the text screen", [](Frame& f) { f.pixels.fill(7), f.palette.fill(40); }, false},
-        {"a cleared mode", [](Frame& f) { f.graphicsMode = true, f.palette.fill(0), f.palette[3 * 9] = 63; }, false},
+        {"a cleared mode", [](Frame& f) { f.graphicsMode = true, f.palette.fill(0), f.palette[3 * 9] = 63; },
+         false},
         {"a picture with the display off",
-         [](Frame& f) { f.graphicsMode = true, f.displayOn = false, f.pixels.fill(9), f.palette.fill(63); }, false},
-        {"one lit pixel", [](Frame& f) { f.graphicsMode = true, f.pixels[1000] = 9, f.palette[3 * 9 + 2] = 1; }, true},
+         [](Frame& f) { f.graphicsMode = true, f.displayOn = false, f.pixels.fill(9), f.palette.fill(63); },
+         false},
+        {"one lit pixel",
+         [](Frame& f) { f.graphicsMode = true, f.pixels[1000] = 9, f.palette[3 * 9 + 2] = 1; }, true},
     };
     for (const Case& c : cases) {
         LaunchClock clock(Wall::now() - 1h);

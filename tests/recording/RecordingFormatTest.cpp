@@ -62,10 +62,10 @@ TEST(RecordingFormat, ADamagedTokenIsNamedWithItsLine) {
     };
     const Case cases[] = {
         {"<version 1>\n<at 5 x> a", "<at 5 x>", 2},
-        {"a\nb\n<at 0> c", "<at 0>", 3},                       // reads count from 1
-        {"<at 9> a\n<at 8> b", "<at 8>", 2},                   // the reads go back
-        {"<at 9 1.0000000001> a", "<at 9 1.0000000001>", 1},   // finer than a nanosecond
-        {"a <at 3>", "<at 3>", 1},                             // a moment without its key
+        {"a\nb\n<at 0> c", "<at 0>", 3},                      // reads count from 1
+        {"<at 9> a\n<at 8> b", "<at 8>", 2},                  // the reads go back
+        {"<at 9 1.0000000001> a", "<at 9 1.0000000001>", 1},  // finer than a nanosecond
+        {"a <at 3>", "<at 3>", 1},                            // a moment without its key
         {"<at 3> <at 4> a", "<at 3>", 1},
         {"<time 24:00:00.00>", "<time 24:00:00.00>", 1},
         {"<time 12:60:00.00>", "<time 12:60:00.00>", 1},
@@ -74,8 +74,8 @@ TEST(RecordingFormat, ADamagedTokenIsNamedWithItsLine) {
         {"<sound 220 16>", "<sound 220 16>", 1},
         {"<sound>", "<sound>", 1},
         {"<seed 4294967296>", "<seed 4294967296>", 1},
-        {"<version 1>\n\n<version 2>", "<version 2>", 3},      // given twice
-        {"<stop 12 0.5", "<stop 12 0.5", 1},                   // not closed
+        {"<version 1>\n\n<version 2>", "<version 2>", 3},  // given twice
+        {"<stop 12 0.5", "<stop 12 0.5", 1},               // not closed
         {"<scan256>", "<scan256>", 1},
     };
     for (const Case& c : cases) {

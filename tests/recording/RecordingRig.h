@@ -43,8 +43,9 @@ inline ProgramRun headless(const std::string& args, bool record = false) {
     const std::string cmd = std::string(SPACE4_BINARY) + " --headless --drive-c " + (dir / "c").string() +
                             " --trace " + (dir / "trace").string() + " --state " + (dir / "state").string() +
                             " --screenshot " + (dir / "shot.png").string() + " --audio-out " +
-                            (dir / "sound.wav").string() + (record ? " --record " + (dir / "rec").string() : "") +
-                            " " + args + " > /dev/null 2> " + (dir / "errors").string();
+                            (dir / "sound.wav").string() +
+                            (record ? " --record " + (dir / "rec").string() : "") + " " + args +
+                            " > /dev/null 2> " + (dir / "errors").string();
     const int raw = std::system(cmd.c_str());
     ProgramRun r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -36,7 +36,8 @@ struct Replay {
 
     explicit Replay(const std::string& recording) {
         auto script = platform::KeyScript::read(recording, nullptr);
-        replay = std::make_unique<platform::ReplayConsole>(player, script->reader(), script->facts().timesOfDay);
+        replay =
+            std::make_unique<platform::ReplayConsole>(player, script->reader(), script->facts().timesOfDay);
         replay->say = [this](const std::string& t) { titles.push_back(t); };
     }
     // What the game reads at its next keyboard read: a key or "".
@@ -61,7 +62,8 @@ TEST(ReplayConsole, EscAnsweredNoKeepsTheReplayAndNeitherKeyReachesTheGame) {
     EXPECT_EQ(r.read(), "");
     EXPECT_EQ(r.read(), "b");  // the game's sixth read, as recorded
     EXPECT_EQ(r.replay->timeOfDay(), 372304u);
-    const std::vector<std::string> titles = {platform::ReplayConsole::kWatching, platform::ReplayConsole::kAsking,
+    const std::vector<std::string> titles = {platform::ReplayConsole::kWatching,
+                                             platform::ReplayConsole::kAsking,
                                              platform::ReplayConsole::kWatching};
     EXPECT_EQ(r.titles, titles);
 }

@@ -75,10 +75,10 @@ TEST(Replay, KeysAtTheCombatMenusCountedReadsReplayExactly) {
         bool volley;
     };
     const Case cases[] = {
-        {998, "53", "999", false},     // the 999th read of the menu: no gain yet
-        {999, "58", "1000", false},    // the gain comes in the very pass the key is read
+        {998, "53", "999", false},   // the 999th read of the menu: no gain yet
+        {999, "58", "1000", false},  // the gain comes in the very pass the key is read
         {15998, "58", "15999", false},
-        {15999, "60", "1", true},      // the volley comes first; the key is lost
+        {15999, "60", "1", true},  // the volley comes first; the key is lost
     };
     for (const Case& c : cases) {
         const ProgramRun r = replay(head + "<at " + std::to_string(shown + c.after) + "> l\n");
@@ -137,12 +137,12 @@ TEST(Replay, AForeignOrDamagedRecordingIsRefusedAndNothingIsWritten) {
         const fs::path dir = testing_support::freshFolder("refused");
         write(dir / "rec.txt", c.recording);
         const std::string outputs[] = {"trace", "state", "shot.png", "sound.wav", "again.txt"};
-        const std::string cmd = std::string(SPACE4_BINARY) + " --headless --keys-file " + (dir / "rec.txt").string() +
-                                " --drive-c " + (dir / "c").string() + " --trace " + (dir / "trace").string() +
-                                " --state " + (dir / "state").string() + " --screenshot " +
-                                (dir / "shot.png").string() + " --audio-out " + (dir / "sound.wav").string() +
-                                " --record " + (dir / "again.txt").string() + " > /dev/null 2> " +
-                                (dir / "errors").string();
+        const std::string cmd = std::string(SPACE4_BINARY) + " --headless --keys-file " +
+                                (dir / "rec.txt").string() + " --drive-c " + (dir / "c").string() +
+                                " --trace " + (dir / "trace").string() + " --state " +
+                                (dir / "state").string() + " --screenshot " + (dir / "shot.png").string() +
+                                " --audio-out " + (dir / "sound.wav").string() + " --record " +
+                                (dir / "again.txt").string() + " > /dev/null 2> " + (dir / "errors").string();
         const int raw = std::system(cmd.c_str());
         EXPECT_EQ(WEXITSTATUS(raw), 2) << c.recording;
         EXPECT_NE(contents(dir / "errors").find(c.message), std::string::npos) << contents(dir / "errors");

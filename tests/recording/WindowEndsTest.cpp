@@ -27,7 +27,8 @@ TEST(WindowRecording, AHangUpKeepsTheEndAndAFailedRecordingIsSaid) {
     if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     const fs::path dir = testing_support::freshFolder("windowends");
     write(dir / "session.sh", kSession);
-    const int raw = std::system(("bash " + (dir / "session.sh").string() + " " + dir.string() + " " + SPACE4_BINARY).c_str());
+    const int raw = std::system(
+        ("bash " + (dir / "session.sh").string() + " " + dir.string() + " " + SPACE4_BINARY).c_str());
     const std::string errors = contents(dir / "err1") + contents(dir / "err2");
     if (errors.find("built without a window") != std::string::npos) GTEST_SKIP() << errors;
     ASSERT_EQ(WEXITSTATUS(raw), 0) << errors;
@@ -38,7 +39,8 @@ TEST(WindowRecording, AHangUpKeepsTheEndAndAFailedRecordingIsSaid) {
     EXPECT_EQ(recorded.back().rfind("<stop ", 0), 0u) << contents(dir / "rec.txt");
 
     EXPECT_EQ(contents(dir / "status2"), "1\n");
-    EXPECT_EQ(contents(dir / "err2"), "space4: cannot write the recording to /dev/full: No space left on device\n");
+    EXPECT_EQ(contents(dir / "err2"),
+              "space4: cannot write the recording to /dev/full: No space left on device\n");
 }
 
 }  // namespace

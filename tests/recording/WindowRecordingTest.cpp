@@ -70,7 +70,8 @@ TEST(WindowRecording, PlayedInTheWindowReplaysHeadlessAndInTheWindow) {
     if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     const fs::path dir = testing_support::freshFolder("window");
     write(dir / "session.sh", kSession);
-    const int raw = std::system(("bash " + (dir / "session.sh").string() + " " + dir.string() + " " + SPACE4_BINARY).c_str());
+    const int raw = std::system(
+        ("bash " + (dir / "session.sh").string() + " " + dir.string() + " " + SPACE4_BINARY).c_str());
     const std::string errors = contents(dir / "err1") + contents(dir / "err2");
     if (errors.find("built without a window") != std::string::npos) GTEST_SKIP() << errors;
     ASSERT_EQ(WEXITSTATUS(raw), 0) << errors;
@@ -83,7 +84,8 @@ TEST(WindowRecording, PlayedInTheWindowReplaysHeadlessAndInTheWindow) {
     EXPECT_NE(lines(recording).back().rfind("<stop ", 0), std::string::npos) << recording;
     int sameRead = 0;
     for (size_t i = 1; i < keys.size(); ++i)
-        sameRead += keys[i].substr(0, keys[i].find(' ', 4)) == keys[i - 1].substr(0, keys[i - 1].find(' ', 4));
+        sameRead +=
+            keys[i].substr(0, keys[i].find(' ', 4)) == keys[i - 1].substr(0, keys[i - 1].find(' ', 4));
     EXPECT_GT(sameRead, 0) << recording;
 
     // Headless: the same state, and the frame the window's F12 saved.

@@ -77,14 +77,15 @@ TEST(InPlaceSave, AFailurePutsTheOldBytesBack) {
     };
     for (const auto& c : cases) {
         for (size_t length : {size_t(1700), size_t(1000)}) {  // longer and shorter than a save writes
-            SCOPED_TRACE(testing::Message() << c.step << " fails with " << std::strerror(c.error) << ", a file of "
-                                            << length << " bytes");
+            SCOPED_TRACE(testing::Message() << c.step << " fails with " << std::strerror(c.error)
+                                            << ", a file of " << length << " bytes");
             Bytes old = oldSavedGame();
             old.resize(length);
             LockedDrive drive(old);
             const ChildEnd end = asNobody([&] {
                 SaveRig rig(drive.driveC);
-                rig.h->pc->dos.setFaultHook([&](const char* step) { return std::string(step) == c.step ? c.error : 0; });
+                rig.h->pc->dos.setFaultHook(
+                    [&](const char* step) { return std::string(step) == c.step ? c.error : 0; });
                 rig.save();
                 return rig.amissAfterFailure(c.told);
             });
@@ -132,7 +133,8 @@ TEST(InPlaceSave, AFileWithAnotherNameIsNeverWrittenThrough) {
             rig.save();
             if (!lockedDirectory)
                 return std::string(rig.h->has(message("GAME SAVED.         ")) ? "" : "not saved");
-            return rig.amissAfterFailure("SAVE FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM HAS MORE THAN ONE LINK.");
+            return rig.amissAfterFailure(
+                "SAVE FAILED: C:\\VELLICOR\\KESTRIUM\\SAVE.GAM HAS MORE THAN ONE LINK.");
         });
         if (end.report == kNotDroppedRoot) GTEST_SKIP() << "running as root and cannot become nobody";
         EXPECT_EQ(end.report, "");
@@ -180,7 +182,8 @@ KillFigures killLoop(bool inPlace, int runs) {
             (void)!::write(fds[1], "r", 1);
             for (int i = 0; i < 500; ++i) {
                 const auto v = int16_t(1 + (run * 500 + i) % 30000);
-                for (int n = 2; n <= SaveGameFile::kRecords; ++n) h.game->state.*SaveGameFile::RecordTable[size_t(n - 1)] = v;
+                for (int n = 2; n <= SaveGameFile::kRecords; ++n)
+                    h.game->state.*SaveGameFile::RecordTable[size_t(n - 1)] = v;
                 h.run([](space4::Game& g) { g.saveGamePrompt(); });
                 (void)!::write(fds[1], "s", 1);
             }

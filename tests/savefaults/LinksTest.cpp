@@ -69,7 +69,8 @@ TEST(LinksOnTheWay, ALinkThatCannotBeFollowedIsToldOnce) {
             ASSERT_EQ(how, "returned");
             rig.expectToldAndGoingOn(std::string(saving ? "SAVE" : "LOAD") + " FAILED: " + kShown + c.why);
             const std::string prompt = saving ? "SAVE GAME (Y/N)" : "LOAD GAME (Y/N)";
-            EXPECT_EQ(std::count(rig.h->lines.begin(), rig.h->lines.end(), message(prompt)), 1) << "asked again";
+            EXPECT_EQ(std::count(rig.h->lines.begin(), rig.h->lines.end(), message(prompt)), 1)
+                << "asked again";
             EXPECT_TRUE(fs::is_empty(outside));
             EXPECT_FALSE(fs::exists(kestrium.parent_path() / "not-there"));
         }

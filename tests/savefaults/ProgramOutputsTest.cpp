@@ -96,10 +96,11 @@ void expectAWholeGameOnAStackOf(size_t kib) {
     const fs::path trace = dir / "trace.txt";
     testing_support::LaunchOptions small;
     small.stackKiB = kib;
-    const ProgramRun r = launch({"--seed", "5", "--keys-file", (dir / "keys.txt").string(), "--trace", trace.string(),
-                                 "--state", (dir / "state.txt").string(), "--audio-out", (dir / "sound.wav").string(),
-                                 "--screenshot", (dir / "shot.png").string(), "--record", (dir / "rec.txt").string()},
-                                small);
+    const ProgramRun r =
+        launch({"--seed", "5", "--keys-file", (dir / "keys.txt").string(), "--trace", trace.string(),
+                "--state", (dir / "state.txt").string(), "--audio-out", (dir / "sound.wav").string(),
+                "--screenshot", (dir / "shot.png").string(), "--record", (dir / "rec.txt").string()},
+               small);
     EXPECT_EQ(r.status, 0) << r.err;
     std::ifstream in(trace);
     std::vector<std::string> lines;

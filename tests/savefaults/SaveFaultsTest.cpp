@@ -44,8 +44,8 @@ TEST(InterruptedSave, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     ASSERT_LT(rename, steps.size());
     for (bool hadOldFile : {true, false}) {
         for (size_t k = 0; k <= steps.size(); ++k) {
-            SCOPED_TRACE(testing::Message() << (hadOldFile ? "over an old file" : "a first save") << ", killed at "
-                                            << (k < steps.size() ? steps[k] : "the end"));
+            SCOPED_TRACE(testing::Message() << (hadOldFile ? "over an old file" : "a first save")
+                                            << ", killed at " << (k < steps.size() ? steps[k] : "the end"));
             const fs::path driveC = testing_support::freshFolder("kill");
             const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
             const Bytes old = oldSavedGame();
@@ -88,8 +88,8 @@ TEST(InterruptedSave, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
 struct FailingStep {
     const char* step;
     int error;
-    const char* told;  // empty: the save still counts (the directory took no new file and the
-                       // old one was written in place, or the failure cannot matter)
+    const char* told;            // empty: the save still counts (the directory took no new file and the
+                                 // old one was written in place, or the failure cannot matter)
     bool newFileStands = false;  // told, but the new file was in place already
 };
 const FailingStep kFailingStepTable[] = {
@@ -115,7 +115,8 @@ TEST(FailedSave, EachFailingStepIsToldAndTheOldFileKept) {
         SaveRig rig(testing_support::freshFolder("fail"));
         const Bytes old = oldSavedGame();
         writeBytes(rig.file(), old);
-        rig.h->pc->dos.setFaultHook([&](const char* step) { return std::string(step) == c.step ? c.error : 0; });
+        rig.h->pc->dos.setFaultHook(
+            [&](const char* step) { return std::string(step) == c.step ? c.error : 0; });
         ASSERT_EQ(rig.save(), "returned");
         if (*c.told) {
             rig.expectToldAndGoingOn(c.told);
@@ -266,7 +267,8 @@ TEST(SimultaneousSaves, EveryReadFindsOneWholeSavedGame) {
             int saved = 0;
             for (int i = 0; i < kSaves; ++i) {
                 const auto v = int16_t(100 * k + i % 100);
-                for (int n = 2; n <= SaveGameFile::kRecords; ++n) h.game->state.*SaveGameFile::RecordTable[size_t(n - 1)] = v;
+                for (int n = 2; n <= SaveGameFile::kRecords; ++n)
+                    h.game->state.*SaveGameFile::RecordTable[size_t(n - 1)] = v;
                 h.lines.clear();
                 h.run([](space4::Game& g) { g.saveGamePrompt(); });
                 saved += h.has(message("GAME SAVED.         "));

@@ -29,7 +29,8 @@ inline Bytes contents(const fs::path& p) {
 }
 inline void writeBytes(const fs::path& p, const Bytes& b) {
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 // The temporary files of saves left in a folder (".save.gam-XXXXXXXX.tmp").
 inline std::vector<std::string> temporaries(const fs::path& dir) {
@@ -81,7 +82,8 @@ struct SaveRig {
         std::string amiss;
         if (!h->has(message(told))) amiss += "not told: " + told + "; ";
         if (h->lines.empty() || h->texts().back() != kHint) amiss += "not back in the ship's view; ";
-        if (s.shipX != 123 || s.fuel != 432 || s.hasRing != 1 || s.mapView != 1) amiss += "the game lost its values; ";
+        if (s.shipX != 123 || s.fuel != 432 || s.hasRing != 1 || s.mapView != 1)
+            amiss += "the game lost its values; ";
         return amiss;
     }
     void expectToldAndGoingOn(const std::string& told) const { EXPECT_EQ(amissAfterFailure(told), ""); }
@@ -89,7 +91,7 @@ struct SaveRig {
 };
 
 struct ChildEnd {
-    int exitCode = -1;   // -1 when killed
+    int exitCode = -1;  // -1 when killed
     int signal = 0;
     std::string report;  // what the child wrote into its pipe
 };
@@ -124,7 +126,8 @@ inline ChildEnd inChild(const std::function<std::string()>& body) {
 // Runs body as user nobody in a child, after arrange has set up the drive as the test's user.
 inline ChildEnd asNobody(const std::function<std::string()>& body) {
     return inChild([&] {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return std::string("cannot drop root");
         return body();
     });
 }

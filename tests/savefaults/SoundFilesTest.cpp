@@ -34,7 +34,8 @@ TEST(SoundFiles, ATuneThatCannotBePlayedIsSaidOnceAndTheGamePlaysOn) {
     for (int i = 0; i < 30; ++i)
         keys += " <right*25> a l l p l l l <down*25> e a l p l <left*25> h a l l <up*25> a l p";
     keys += " y y a a a a <right*3> <esc> y";
-    const testing_support::ProgramRun r = testing_support::launchProgram({"--data", data.string(), "--seed", "5", "--keys", keys});
+    const testing_support::ProgramRun r =
+        testing_support::launchProgram({"--data", data.string(), "--seed", "5", "--keys", keys});
     EXPECT_EQ(r.status, 0);
     const std::vector<std::string> expected = {
         "space4: tune \"theme.mdi\" not played: not found in " + data.string(),

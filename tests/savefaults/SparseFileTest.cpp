@@ -10,7 +10,7 @@ namespace {
 using namespace saverig;
 
 uint64_t allocated(const fs::path& p) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(p.c_str(), &st) == 0 ? uint64_t(st.st_blocks) * 512 : 0;
 }
 

@@ -27,7 +27,8 @@ Bytes readBytes(const fs::path& p) {
 }
 void writeBytes(const fs::path& p, const Bytes& b) {
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 int16_t recordOf(const Bytes& b, int n) {
     const size_t at = size_t(n - 1) * 128;
@@ -113,8 +114,9 @@ TEST_F(SavedGame, ALoadPutsTheStoredValuesBackAsTheyAre) {
     s().shields = 123, s().energy = 45, s().shieldUpgrade = 1, s().mapView = 1;
     ASSERT_EQ(load(), "returned");
     space4::GameState& g = s();
-    const int16_t got[] = {g.saveMarker, g.shipX, g.shipY, g.fuel, g.food, g.torpedoPower, g.laserPower,
-                           g.speed, g.hasBlueOrb, g.hasRing, g.hasParchment, g.soundMode, g.hull};
+    const int16_t got[] = {g.saveMarker,   g.shipX,      g.shipY, g.fuel,       g.food,
+                           g.torpedoPower, g.laserPower, g.speed, g.hasBlueOrb, g.hasRing,
+                           g.hasParchment, g.soundMode,  g.hull};
     EXPECT_EQ(std::vector<int16_t>(std::begin(got), std::end(got)), kStored);
     EXPECT_EQ(g.shields, 123);  // not stored, not touched
     EXPECT_EQ(g.energy, 45);
@@ -225,8 +227,7 @@ struct FailureCase {
 };
 
 const FailureCase kFailureCases[] = {
-    {"a file where c:\\vellicor should be",
-     [](const fs::path& c) { std::ofstream(c / "vellicor") << "x"; },
+    {"a file where c:\\vellicor should be", [](const fs::path& c) { std::ofstream(c / "vellicor") << "x"; },
      "LOAD FAILED: C:\\VELLICOR IS A FILE, NOT A DIRECTORY.",
      "SAVE FAILED: C:\\VELLICOR IS A FILE, NOT A DIRECTORY."},
     {"a file where the kestrium directory should be",
@@ -314,7 +315,8 @@ TEST_F(SavedGame, ALinkIsWrittenThroughInsideDriveCAndRefusedOutside) {
         std::function<void()> arrange;
     } outsideCases[] = {
         {"save.gam", [&] { fs::remove(file()), fs::create_symlink(outside / "theirs.gam", file()); }},
-        {"the directory", [&] {
+        {"the directory",
+         [&] {
              fs::remove_all(h->driveC / "vellicor");
              fs::create_directories(outside / "kestrium");
              fs::create_symlink(outside, h->driveC / "vellicor");
@@ -402,11 +404,21 @@ TEST_F(SavedGame, LeftoversOfACrashedSaveAreRemovedAtTheNextLoadOrSave) {
         const char* leftovers[] = {".save.gam-0123abcd.tmp", ".save.gam-ffffffff.tmp"};
         // A player's own files, named like the leftovers but not exactly: a digit short or over,
         // capital or non-hexadecimal digits, another separator, suffix or name, no dot.
-        const char* others[] = {"save.gam.bak",           ".save.gam-0123abc.tmp",   ".save.gam-0123abcd.tmp~",
-                                "notes.txt",              ".save.gam-0123abcde.tmp", ".save.gam-0123ABCD.tmp",
-                                ".save.gam-0123abcg.tmp", ".save.gam_0123abcd.tmp",  ".save.gam-0123abcd.TMP",
-                                ".save.gam-0123abcd",     "save.gam-0123abcd.tmp",   ".save.gan-0123abcd.tmp",
-                                ".save.gam-0123abcd.tmp.txt", ".save.gam-+123abcd.tmp", ".SAVE.GAM-0123abcd.tmp"};
+        const char* others[] = {"save.gam.bak",
+                                ".save.gam-0123abc.tmp",
+                                ".save.gam-0123abcd.tmp~",
+                                "notes.txt",
+                                ".save.gam-0123abcde.tmp",
+                                ".save.gam-0123ABCD.tmp",
+                                ".save.gam-0123abcg.tmp",
+                                ".save.gam_0123abcd.tmp",
+                                ".save.gam-0123abcd.TMP",
+                                ".save.gam-0123abcd",
+                                "save.gam-0123abcd.tmp",
+                                ".save.gan-0123abcd.tmp",
+                                ".save.gam-0123abcd.tmp.txt",
+                                ".save.gam-+123abcd.tmp",
+                                ".SAVE.GAM-0123abcd.tmp"};
         for (const char* n : leftovers) writeBytes(dir / n, {9});
         for (const char* n : others) writeBytes(dir / n, {8});
         // Named exactly like a leftover, but no file of a save: a link to the player's file and
@@ -509,18 +521,26 @@ struct EdgeCase {
 };
 
 const EdgeCase kEdgeCaseTable[] = {
-    {"fuel at the bottom", 4, -32768, "<right> <wait 5>", [](GameHarness& h) {
-         EXPECT_TRUE(h.has(GameHarness::textLine(25, 355, 252, 240, "YOUR SHIP RAN OUT OF FUEL.  YOU STAY ADRIFT UNTIL")));
+    {"fuel at the bottom", 4, -32768, "<right> <wait 5>",
+     [](GameHarness& h) {
+         EXPECT_TRUE(h.has(
+             GameHarness::textLine(25, 355, 252, 240, "YOUR SHIP RAN OUT OF FUEL.  YOU STAY ADRIFT UNTIL")));
          EXPECT_EQ(h.game->state.fuel, 0);
      }},
-    {"food at the bottom", 5, -32768, "<right> <wait 5>", [](GameHarness& h) {
-         EXPECT_TRUE(h.has(GameHarness::textLine(25, 355, 252, 240, "YOU HAVE RUN OUT OF FOOD FOR THE CREW. EVERYONE")));
+    {"food at the bottom", 5, -32768, "<right> <wait 5>",
+     [](GameHarness& h) {
+         EXPECT_TRUE(h.has(
+             GameHarness::textLine(25, 355, 252, 240, "YOU HAVE RUN OUT OF FOOD FOR THE CREW. EVERYONE")));
          EXPECT_EQ(h.game->state.food, 0);
      }},
-    {"x at the top, moving right", 2, 32767, "<right>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipX, 635); }},
-    {"x at the bottom, moving left", 2, -32768, "<left>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipX, 3); }},
-    {"y at the top, moving down", 3, 32767, "<down>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipY, 475); }},
-    {"y at the bottom, moving up", 3, -32768, "<up>", [](GameHarness& h) { EXPECT_EQ(h.game->state.shipY, 3); }},
+    {"x at the top, moving right", 2, 32767, "<right>",
+     [](GameHarness& h) { EXPECT_EQ(h.game->state.shipX, 635); }},
+    {"x at the bottom, moving left", 2, -32768, "<left>",
+     [](GameHarness& h) { EXPECT_EQ(h.game->state.shipX, 3); }},
+    {"y at the top, moving down", 3, 32767, "<down>",
+     [](GameHarness& h) { EXPECT_EQ(h.game->state.shipY, 475); }},
+    {"y at the bottom, moving up", 3, -32768, "<up>",
+     [](GameHarness& h) { EXPECT_EQ(h.game->state.shipY, 3); }},
 };
 
 TEST_F(SavedGame, EditedValuesAtTheEndsOfTheRangeMeetTheMapsLimitsAndTheEndings) {

@@ -184,19 +184,19 @@ TEST(DspMixer, TransfersSoundThroughTheSpeakerUntilHaltOrReset) {
     };
     fill(kBuffer);
     d.send({0xD1});
-    d.startTransfer(0x9C, 500);            //   0- 50 ms: sounds
+    d.startTransfer(0x9C, 500);  //   0- 50 ms: sounds
     d.machine.advanceTo(100 * kMillisecond);
     fill(kBuffer);
     d.send({0xD3});
-    d.startTransfer(0x9C, 500);            // 100-150 ms: speaker off
+    d.startTransfer(0x9C, 500);  // 100-150 ms: speaker off
     d.machine.advanceTo(200 * kMillisecond);
     fill(kBuffer);
     d.send({0xD1});
-    d.startTransfer(0x9C, 500);            // 200-250 ms, cut by a reset at 220 ms
+    d.startTransfer(0x9C, 500);  // 200-250 ms, cut by a reset at 220 ms
     d.machine.advanceTo(220 * kMillisecond);
     d.pulseReset(3 * kMicrosecond);
     d.machine.advance(100 * kMicrosecond);
-    d.send({0xD1});                        // the speaker back on: the cut transfer stays cut
+    d.send({0xD1});  // the speaker back on: the cut transfer stays cut
     d.machine.advanceTo(300 * kMillisecond);
 
     std::vector<int16_t> out;

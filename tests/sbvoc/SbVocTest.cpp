@@ -56,8 +56,7 @@ struct SbVocTest : ::testing::Test, CardRig {
 
 TEST_F(SbVocTest, SettingsAcceptOnlyTheCardsJumpers) {
     for (int16_t port : {0x210, 0x230, 0x260}) EXPECT_EQ(sb.dspSetPort(port), 0) << port;
-    for (int16_t port : {0x200, 0x270, 0x215, 0x388, -1})
-        EXPECT_EQ(sb.dspSetPort(port), -1) << port;
+    for (int16_t port : {0x200, 0x270, 0x215, 0x388, -1}) EXPECT_EQ(sb.dspSetPort(port), -1) << port;
     EXPECT_EQ(sb.port(), 0x260);
     for (int16_t irq : {2, 3, 5, 7}) EXPECT_EQ(sb.dspSetIrq(irq), 0) << irq;
     for (int16_t irq : {0, 1, 4, 6, 8, 10, 15, -1}) EXPECT_EQ(sb.dspSetIrq(irq), -1) << irq;
@@ -127,11 +126,7 @@ TEST_F(SbVocTest, EndlessRepeatPlaysUntilStopped) {
     initCard();
     std::vector<uint8_t> tenMillis = {0x9C, 0};  // 100 samples at 10 kHz
     tenMillis.resize(2 + 100, 0x90);
-    ChainWriter(machine.memory(), kChain)
-        .block(6, {0xFF, 0xFF})
-        .block(1, tenMillis)
-        .block(7, {})
-        .end();
+    ChainWriter(machine.memory(), kChain).block(6, {0xFF, 0xFF}).block(1, tenMillis).block(7, {}).end();
 
     ASSERT_EQ(sb.dspPlay(kChain), 0);
     machine.advance(1000 * kMillisecond);
@@ -179,9 +174,15 @@ TEST_F(SbVocTest, ExtendedBlockSettingsOverrideTheSoundBlocksOwn) {
         Nanos period;
     };
     for (const Case& c : {
-             Case{"mono, placeholder pack 4", {0x00, 0xCE, 0, 0}, {0xFF, 4, 31, 32}, {31, 32},
+             Case{"mono, placeholder pack 4",
+                  {0x00, 0xCE, 0, 0},
+                  {0xFF, 4, 31, 32},
+                  {31, 32},
                   50 * kMicrosecond},
-             Case{"stereo, placeholder pack 1", {0x00, 0xCE, 0, 1}, {0x00, 1, 33, 34}, {33, 34},
+             Case{"stereo, placeholder pack 1",
+                  {0x00, 0xCE, 0, 1},
+                  {0x00, 1, 33, 34},
+                  {33, 34},
                   50 * kMicrosecond},
              Case{"packed extended, plain sound block", {0x00, 0xCE, 1, 0}, {0x9C, 0, 35, 36}, {}, 0},
          }) {

@@ -20,7 +20,8 @@ AudioOutput::Source sine(double hz, double amplitude) {
     auto phase = std::make_shared<uint64_t>(0);
     return [=](int16_t* s, size_t n) {
         for (size_t i = 0; i < n; ++i, ++*phase)
-            s[i] = int16_t(std::lround(amplitude * std::sin(2 * kPi * hz * double(*phase) / Mixer::kSampleRate)));
+            s[i] = int16_t(
+                std::lround(amplitude * std::sin(2 * kPi * hz * double(*phase) / Mixer::kSampleRate)));
     };
 }
 
@@ -90,7 +91,8 @@ TEST(AudioOutput, ResamplingKeepsTheBandAndStopsAliases) {
         // about -5 dB must be at least 70 dB down.
         for (double hz : {nyquist * 1.05, std::min(nyquist * 1.5, 24000.0)}) {
             AudioOutput stop(Mixer::kSampleRate, rate, 1.0, sine(hz, amplitude));
-            EXPECT_LT(dB(rmsOf(stop, 4000, 20000) / inputRms), -70.0) << rate << " Hz device, " << hz << " Hz tone";
+            EXPECT_LT(dB(rmsOf(stop, 4000, 20000) / inputRms), -70.0)
+                << rate << " Hz device, " << hz << " Hz tone";
         }
         EXPECT_LT(pass.delay(), 0.010) << rate;  // well inside the sound's latency budget
     }

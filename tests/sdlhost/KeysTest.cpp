@@ -23,20 +23,31 @@ struct KeyCase {
 
 TEST(SdlKeys, KeysWithoutACharacterBecomeControlCharactersOrScanCodes) {
     const KeyCase cases[] = {
-        {SDLK_ESCAPE, KMOD_NONE, "\x1b"}, {SDLK_RETURN, KMOD_NONE, "\r"},
-        {SDLK_KP_ENTER, KMOD_NONE, "\r"}, {SDLK_BACKSPACE, KMOD_NONE, "\b"},
-        {SDLK_TAB, KMOD_NONE, "\t"},      {SDLK_LEFT, KMOD_NONE, ext(75)},
-        {SDLK_RIGHT, KMOD_NONE, ext(77)}, {SDLK_UP, KMOD_NONE, ext(72)},
-        {SDLK_DOWN, KMOD_NONE, ext(80)},  {SDLK_F1, KMOD_NONE, ext(59)},
-        {SDLK_F10, KMOD_NONE, ext(68)},   {SDLK_HOME, KMOD_NONE, ext(71)},
-        {SDLK_END, KMOD_NONE, ext(79)},   {SDLK_PAGEUP, KMOD_NONE, ext(73)},
-        {SDLK_PAGEDOWN, KMOD_NONE, ext(81)}, {SDLK_INSERT, KMOD_NONE, ext(82)},
+        {SDLK_ESCAPE, KMOD_NONE, "\x1b"},
+        {SDLK_RETURN, KMOD_NONE, "\r"},
+        {SDLK_KP_ENTER, KMOD_NONE, "\r"},
+        {SDLK_BACKSPACE, KMOD_NONE, "\b"},
+        {SDLK_TAB, KMOD_NONE, "\t"},
+        {SDLK_LEFT, KMOD_NONE, ext(75)},
+        {SDLK_RIGHT, KMOD_NONE, ext(77)},
+        {SDLK_UP, KMOD_NONE, ext(72)},
+        {SDLK_DOWN, KMOD_NONE, ext(80)},
+        {SDLK_F1, KMOD_NONE, ext(59)},
+        {SDLK_F10, KMOD_NONE, ext(68)},
+        {SDLK_HOME, KMOD_NONE, ext(71)},
+        {SDLK_END, KMOD_NONE, ext(79)},
+        {SDLK_PAGEUP, KMOD_NONE, ext(73)},
+        {SDLK_PAGEDOWN, KMOD_NONE, ext(81)},
+        {SDLK_INSERT, KMOD_NONE, ext(82)},
         {SDLK_DELETE, KMOD_NONE, ext(83)},
         // The keypad is a cursor block with Num Lock off and types digits (as text) with it on.
-        {SDLK_KP_4, KMOD_NONE, ext(75)},  {SDLK_KP_8, KMOD_NONE, ext(72)},
-        {SDLK_KP_PERIOD, KMOD_NONE, ext(83)}, {SDLK_KP_4, KMOD_NUM, ""},
+        {SDLK_KP_4, KMOD_NONE, ext(75)},
+        {SDLK_KP_8, KMOD_NONE, ext(72)},
+        {SDLK_KP_PERIOD, KMOD_NONE, ext(83)},
+        {SDLK_KP_4, KMOD_NUM, ""},
         // Printable keys come from the text input alone, or a space would arrive twice.
-        {SDLK_SPACE, KMOD_NONE, ""},      {SDLK_a, KMOD_LSHIFT, ""},
+        {SDLK_SPACE, KMOD_NONE, ""},
+        {SDLK_a, KMOD_LSHIFT, ""},
         {SDLK_1, KMOD_NONE, ""},
     };
     for (const KeyCase& c : cases) {
@@ -82,8 +93,8 @@ TEST(SdlKeys, TheNarratorsKeysNeverReachTheGameAndActOncePerPress) {
         SpeechKey speech;
     };
     const SpeechCase cases[] = {
-        {SDLK_r, KMOD_LCTRL, SpeechKey::Repeat}, {SDLK_r, KMOD_RCTRL | KMOD_LSHIFT, SpeechKey::Repeat},
-        {SDLK_s, KMOD_LCTRL, SpeechKey::Status}, {SDLK_LCTRL, KMOD_LCTRL, SpeechKey::Stop},
+        {SDLK_r, KMOD_LCTRL, SpeechKey::Repeat},  {SDLK_r, KMOD_RCTRL | KMOD_LSHIFT, SpeechKey::Repeat},
+        {SDLK_s, KMOD_LCTRL, SpeechKey::Status},  {SDLK_LCTRL, KMOD_LCTRL, SpeechKey::Stop},
         {SDLK_RCTRL, KMOD_NONE, SpeechKey::Stop},
     };
     for (const SpeechCase& c : cases) {

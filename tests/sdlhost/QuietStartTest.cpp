@@ -22,7 +22,8 @@ void setOrClear(const char* name, const std::optional<std::string>& value) {
 }
 
 TEST(QuietStart, WhatThePlayerSetOrKeepsIsNeverLeftOut) {
-    const auto folders = std::filesystem::temp_directory_path() / ("space4-quiet-" + std::to_string(getpid()));
+    const auto folders =
+        std::filesystem::temp_directory_path() / ("space4-quiet-" + std::to_string(getpid()));
     std::filesystem::create_directories(folders / "kept");
     std::ofstream(folders / "kept" / "bus") << "";  // stands for the user's bus socket
     std::ofstream(folders / "kept" / ".XCompose") << "include \"%L\"\n";
@@ -37,16 +38,18 @@ TEST(QuietStart, WhatThePlayerSetOrKeepsIsNeverLeftOut) {
     const Case cases[] = {
         {"a bus address given", noSessionBusAutolaunch, "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
          "unix:path=/run/user/1000/bus", empty, "unix:path=/run/user/1000/bus"},
-        {"the user's bus", noSessionBusAutolaunch, "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", std::nullopt,
-         kept, std::nullopt},
+        {"the user's bus", noSessionBusAutolaunch, "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
+         std::nullopt, kept, std::nullopt},
         {"no bus", noSessionBusAutolaunch, "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", std::nullopt, empty,
          "disabled:"},
-        {"no runtime folder", noSessionBusAutolaunch, "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", std::nullopt,
-         std::nullopt, "disabled:"},
+        {"no runtime folder", noSessionBusAutolaunch, "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
+         std::nullopt, std::nullopt, "disabled:"},
         {"a compose table named", skipComposeTable, "XCOMPOSEFILE", "HOME", "/etc/my-compose", empty,
          "/etc/my-compose"},
-        {"a compose table at home", skipComposeTable, "XCOMPOSEFILE", "HOME", std::nullopt, kept, std::nullopt},
-        {"no compose table chosen", skipComposeTable, "XCOMPOSEFILE", "HOME", std::nullopt, empty, "/dev/null"},
+        {"a compose table at home", skipComposeTable, "XCOMPOSEFILE", "HOME", std::nullopt, kept,
+         std::nullopt},
+        {"no compose table chosen", skipComposeTable, "XCOMPOSEFILE", "HOME", std::nullopt, empty,
+         "/dev/null"},
     };
     for (const Case& c : cases) {
         const auto value = saved(c.variable), folder = saved(c.folderVariable);

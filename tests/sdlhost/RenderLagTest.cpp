@@ -15,8 +15,7 @@ constexpr Nanos kTarget = kBuffer + kSlack;
 // Runs callbacks at the clock times given by callbackAt(k), each rendering one buffer, starting
 // with the renderer's head exactly the target behind the first. Returns the lag seen at each
 // callback after the servo's correction.
-std::vector<Nanos> run(int callbacks, const std::function<Nanos(int)>& callbackAt,
-                       Nanos startLag = kTarget) {
+std::vector<Nanos> run(int callbacks, const std::function<Nanos(int)>& callbackAt, Nanos startLag = kTarget) {
     RenderLag lag(kBuffer, kSlack);
     Nanos head = callbackAt(0) - startLag;
     std::vector<Nanos> lags;
@@ -56,7 +55,8 @@ TEST(RenderLag, ADeviceThatPlaysSlowDoesNotPileUpLatency) {
 }
 
 TEST(RenderLag, ALateStartIsWorkedOffGently) {
-    auto lags = run(400, [](int k) { return k * kBuffer; }, kTarget + 20 * kMillisecond);
+    auto lags = run(
+        400, [](int k) { return k * kBuffer; }, kTarget + 20 * kMillisecond);
     for (size_t k = 1; k < lags.size(); ++k) EXPECT_LE(lags[k - 1] - lags[k], 2 * kMillisecond);
     EXPECT_LE(highest(lags, 200), kTarget + kMillisecond);
     EXPECT_GE(lowest(lags, 0), kTarget);

@@ -33,7 +33,8 @@ using namespace std::chrono_literals;
 using window_rig::haveProgram;
 
 // A program started with a few variables of its own; output to a file.
-pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& output) {
+pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const fs::path& output) {
     return window_rig::spawn(args, env, -1, output.string());
 }
 void end(pid_t pid) { window_rig::stop(pid); }
@@ -138,12 +139,14 @@ double chipHz(int fnum, int block, int multiple) {
 
 TEST(SoundServer, AToneAboveTheDevicesNyquistFrequencyLeavesNoAudibleAlias) {
     for (const char* tool : {"pulseaudio", "pactl", "parec"})
-        if (!haveProgram(tool)) GTEST_SKIP() << "needs " << tool << " (apt-get install pulseaudio pulseaudio-utils)";
+        if (!haveProgram(tool))
+            GTEST_SKIP() << "needs " << tool << " (apt-get install pulseaudio pulseaudio-utils)";
     // 24,494 Hz, just below the chip's Nyquist frequency, and 3,034 Hz at the same level as
     // the measure of what comes through.
     const int highFnum = 1009, highBlock = 7, highMultiple = 4;
     const int lowFnum = 1000, lowBlock = 4, lowMultiple = 4;
-    const double high = chipHz(highFnum, highBlock, highMultiple), low = chipHz(lowFnum, lowBlock, lowMultiple);
+    const double high = chipHz(highFnum, highBlock, highMultiple),
+                 low = chipHz(lowFnum, lowBlock, lowMultiple);
 
     for (int rate : {44100, 48000}) {
         SCOPED_TRACE(std::to_string(rate) + " Hz server");
@@ -152,11 +155,13 @@ TEST(SoundServer, AToneAboveTheDevicesNyquistFrequencyLeavesNoAudibleAlias) {
         if (!server.up()) GTEST_SKIP() << "PulseAudio does not run here: " << server.why();
 
         const fs::path raw = folder / "speaker.raw";
-        const pid_t recorder = server.launch({"sh", "-c",
-                                              "exec parec --device=speaker.monitor --format=s16le --channels=1 --rate=" +
-                                                  std::to_string(rate) + " > " + raw.string()},
-                                             folder / "parec.log");
-        for (int i = 0; i < 300 && !server.run({"sh", "-c", "pactl list short source-outputs | grep -q ."}); ++i)
+        const pid_t recorder =
+            server.launch({"sh", "-c",
+                           "exec parec --device=speaker.monitor --format=s16le --channels=1 --rate=" +
+                               std::to_string(rate) + " > " + raw.string()},
+                          folder / "parec.log");
+        for (int i = 0; i < 300 && !server.run({"sh", "-c", "pactl list short source-outputs | grep -q ."});
+             ++i)
             std::this_thread::sleep_for(20ms);  // recording before anything plays
         setenv("PULSE_SERVER", server.server().substr(std::string("PULSE_SERVER=").size()).c_str(), 1);
         setenv("SDL_AUDIODRIVER", "pulseaudio", 1);

@@ -9,9 +9,9 @@ TEST(WindowFit, TheWindowTakesTheLargestWholeScaleThatFits) {
     EXPECT_EQ(windowScale(1920, 1050), 2);  // 1280x960; 3x would need 1440 rows
     EXPECT_EQ(windowScale(2560, 1400), 2);  // the height decides
     EXPECT_EQ(windowScale(3840, 2110), 4);
-    EXPECT_EQ(windowScale(1280, 960), 2);   // an exact fit counts
+    EXPECT_EQ(windowScale(1280, 960), 2);  // an exact fit counts
     EXPECT_EQ(windowScale(1279, 960), 1);
-    EXPECT_EQ(windowScale(800, 400), 1);    // never below 1, even if it overhangs
+    EXPECT_EQ(windowScale(800, 400), 1);  // never below 1, even if it overhangs
     EXPECT_EQ(windowScale(0, 0), 1);
 }
 
@@ -20,8 +20,8 @@ TEST(WindowFit, LetterboxKeepsFourByThreeCentred) {
     EXPECT_EQ(letterbox(1920, 1080), (Viewport{240, 0, 1440, 1080}));  // bars left and right
     EXPECT_EQ(letterbox(640, 600), (Viewport{0, 60, 640, 480}));       // bars above and below
     EXPECT_EQ(letterbox(1366, 768), (Viewport{171, 0, 1024, 768}));
-    EXPECT_EQ(letterbox(643, 481), (Viewport{1, 0, 641, 481}));        // rounded, still inside
-    EXPECT_EQ(letterbox(0, 480), Viewport{});                         // minimised
+    EXPECT_EQ(letterbox(643, 481), (Viewport{1, 0, 641, 481}));  // rounded, still inside
+    EXPECT_EQ(letterbox(0, 480), Viewport{});                    // minimised
 }
 
 }  // namespace

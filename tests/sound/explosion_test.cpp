@@ -27,9 +27,11 @@ Recording readVoice(const std::filesystem::path& p) {
         const size_t body = at + 4;
         if (f[at] == 1) {
             r.rate = 1e6 / (256 - f[body]);
-            r.samples.insert(r.samples.end(), f.begin() + ptrdiff_t(body + 2), f.begin() + ptrdiff_t(body + length));
+            r.samples.insert(r.samples.end(), f.begin() + ptrdiff_t(body + 2),
+                             f.begin() + ptrdiff_t(body + length));
         } else if (f[at] == 2) {
-            r.samples.insert(r.samples.end(), f.begin() + ptrdiff_t(body), f.begin() + ptrdiff_t(body + length));
+            r.samples.insert(r.samples.end(), f.begin() + ptrdiff_t(body),
+                             f.begin() + ptrdiff_t(body + length));
         }
         at = body + length;
     }

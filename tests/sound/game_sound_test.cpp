@@ -47,9 +47,13 @@ std::vector<uint8_t> tuneOfSize(size_t size) {
 }
 
 TEST(SoundToggle, ThreeDismissingSoundOffTurnsItOnAgain) {
-    struct Case { const char* keys; int16_t before, after; bool off, on; };
-    for (Case c : {Case{"3 3", 2, 1, true, true}, Case{"3 x", 2, -1, true, false}, Case{"3", -1, 1, false, true},
-                   Case{"3", 0, 0, false, false}}) {
+    struct Case {
+        const char* keys;
+        int16_t before, after;
+        bool off, on;
+    };
+    for (Case c : {Case{"3 3", 2, 1, true, true}, Case{"3 x", 2, -1, true, false},
+                   Case{"3", -1, 1, false, true}, Case{"3", 0, 0, false, false}}) {
         GameHarness h(c.keys);
         h.prepareShipView();
         h.game->state.soundMode = c.before;
@@ -80,7 +84,10 @@ TEST(PlayMusic, ATuneOfTheLimitPlaysAndOneByteMoreIsRefused) {
 }
 
 TEST(PlayMusic, AFileTakesWholeBlocksOf8192Bytes) {
-    struct Case { size_t size; int blocks; };
+    struct Case {
+        size_t size;
+        int blocks;
+    };
     for (Case c : {Case{16384, 2}, Case{16385, 3}, Case{100, 1}}) {
         testing_support::HarnessOptions o;
         o.dataDir = dataWith({{"t.mdi", tuneOfSize(c.size)}});

@@ -51,7 +51,8 @@ TEST(IntroductionSound, TheThemePlaysItsChordsInTuneAndInTime) {
     // Fifteen seconds on the title, then through the instructions and the briefing.
     testing_support::LaunchOptions where;
     where.folder = dir;
-    const auto run = testing_support::launchProgram({"--seed", "5", "--keys", "<wait 900> a b", "--audio-out", wav}, where);
+    const auto run = testing_support::launchProgram(
+        {"--seed", "5", "--keys", "<wait 900> a b", "--audio-out", wav}, where);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.has("music theme.mdi"));
 
@@ -74,7 +75,10 @@ TEST(IntroductionSound, TheThemePlaysItsChordsInTuneAndInTime) {
     // The chords change at the bar lines, 2.4 s apart: Dm, Bb, C, A, then Dm, Bb. In each bar its
     // own note stands well above the semitone that a neighbouring bar plays in its place; a tempo
     // a tenth off has drifted by half a bar at the sixth.
-    struct Bar { int index; double own, other; };
+    struct Bar {
+        int index;
+        double own, other;
+    };
     for (const Bar bar : {Bar{0, 220.0, 233.082}, Bar{1, 233.082, 220.0}, Bar{2, 261.626, 277.183},
                           Bar{3, 277.183, 261.626}, Bar{4, 220.0, 233.082}, Bar{5, 233.082, 220.0}}) {
         // Early and late in the bar: a slow tempo shows in the first, a fast one in the second.
@@ -93,9 +97,9 @@ TEST(IntroductionSound, TheThemePlaysItsChordsInTuneAndInTime) {
 TEST(IntroductionSound, TheTuneChangeLeavesNoOffset) {
     auto dir = testing_support::freshFolder("tune-change");
     const std::string wav = (dir / "intro.wav").string(), trace = (dir / "trace.txt").string();
-    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 5 --drive-c " + (dir / "c").string() +
-                            " --keys '<wait 180> a b c d <wait 180>' --audio-out " + wav + " --trace " + trace +
-                            " > /dev/null 2>&1";
+    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 5 --drive-c " +
+                            (dir / "c").string() + " --keys '<wait 180> a b c d <wait 180>' --audio-out " +
+                            wav + " --trace " + trace + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream t(trace);
     bool hail = false;
@@ -118,7 +122,8 @@ TEST(IntroductionSound, WithoutASoundCardTheRecordingIsTheRunsSilence) {
     auto dir = testing_support::freshFolder("nosound-audio");
     const std::string wav = (dir / "silent.wav").string();
     const std::string cmd = std::string(SPACE4_BINARY) + " --headless --nosound --seed 5 --drive-c " +
-                            (dir / "c").string() + " --keys '<wait 120> a' --audio-out " + wav + " > /dev/null 2>&1";
+                            (dir / "c").string() + " --keys '<wait 120> a' --audio-out " + wav +
+                            " > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const auto samples = readWav(wav);
     EXPECT_GT(samples.size(), size_t(2 * kRate));  // the two seconds of the wait, at least

@@ -83,7 +83,8 @@ TEST(TuneChange, TheResetsStepIsTheChipsAndNoLarger) {
         {"theme to hail after 5 s", "<wait 300> a b c <wait 120> x", false, program, 2408},
         {"theme to hail after 7 s", "<wait 420> a b c <wait 120> x", false, program, 8875},
         {"theme to hail after 9.25 s", "<wait 555> a b c <wait 120> x", false, program, 16315},
-        {"a fight", "a <wait 30> l <wait 60> l <wait 60> l <wait 60> t <wait 60> l <wait 60> x", true, encounter, 9388},
+        {"a fight", "a <wait 30> l <wait 60> l <wait 60> l <wait 60> t <wait 60> l <wait 60> x", true,
+         encounter, 9388},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

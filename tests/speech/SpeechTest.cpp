@@ -30,8 +30,8 @@ std::vector<std::string> utterances(const fs::path& transcript) {
 // A saved game in drive C: with the ship at (x, y), new-game values and the quest's items as given.
 void writeSave(const fs::path& driveC, int16_t x, int16_t y, bool orb = false, bool ring = false,
                bool parchment = false) {
-    const int16_t values[space4::SaveGameFile::kRecords] = {1, x, y, 1000, 1000, 35, 10, 2,
-                                                            orb, ring, parchment, 0, 200};
+    const int16_t values[space4::SaveGameFile::kRecords] = {1, x,   y,    1000,      1000, 35, 10,
+                                                            2, orb, ring, parchment, 0,    200};
     std::vector<uint8_t> bytes;
     for (int n = 1; n <= space4::SaveGameFile::kRecords; ++n)
         space4::SaveGameFile::writeRecord(bytes, n, values[n - 1]);
@@ -45,14 +45,15 @@ struct Heard {
     std::vector<std::string> said;
 };
 
-Heard hear(const std::string& keys, uint64_t seed = 1, const std::function<void(const fs::path&)>& prepare = {},
-           std::vector<std::string> more = {}) {
+Heard hear(const std::string& keys, uint64_t seed = 1,
+           const std::function<void(const fs::path&)>& prepare = {}, std::vector<std::string> more = {}) {
     const fs::path folder = testing_support::freshFolder("speech");
     const fs::path driveC = folder / "c";
     fs::create_directories(driveC);
     if (prepare) prepare(driveC);
-    std::vector<std::string> args = {"--nosound", "--seed", std::to_string(seed), "--drive-c", driveC.string(),
-                                     "--keys", keys, "--speech-out", (folder / "speech.txt").string()};
+    std::vector<std::string> args = {"--nosound", "--seed",        std::to_string(seed),
+                                     "--drive-c", driveC.string(), "--keys",
+                                     keys,        "--speech-out",  (folder / "speech.txt").string()};
     args.insert(args.end(), more.begin(), more.end());
     testing_support::LaunchOptions o;
     o.folder = folder;
@@ -85,9 +86,13 @@ struct Episode {
 };
 
 const std::vector<Episode> kEpisodeTable = {
-    {"the title", {}, "",
+    {"the title",
+     {},
+     "",
      {"Soundcard not detected!", "PART I: MORVANTH", "SPACE4   -   A JASMINE GALAXY ADVENTURE"}},
-    {"the briefing", {}, "<space*2>",
+    {"the briefing",
+     {},
+     "<space*2>",
      {"MESSAGE FROM STAR LEAGUE      SECURITY CODE OMEGA TOP SECRET",
       "ATTENTION: KESTRIUM ROLAN YOU HAVE A NEW MISSION. SENSORS PICKED UP",
       "A HUGE DERELICT SPACECRAFT BELONGING TO THE ANCIENT RACE CALLED THE",
@@ -104,54 +109,75 @@ const std::vector<Episode> kEpisodeTable = {
       "ON HOW TO SUCCEED IN YOUR MISSION.",
       "GOOD LUCK WITH THE MISSION. THE UNIVERSE MAY DEPEND ON YOUR SUCCESS.", "END TRANSMISSION..."}},
     {"the galactic map", {}, "<space*4>", {"JASMINE GALAXY  GALACTIC DATE 42153.44", "GALACTIC MAP."}},
-    {"a saved game loaded", [](const fs::path& c) { writeSave(c, 100, 100); }, kLoad,
+    {"a saved game loaded",
+     [](const fs::path& c) { writeSave(c, 100, 100); },
+     kLoad,
      {"SHIP'S VIEW.", "PRESS SPACEBAR FOR NAVIGATION SCREEN.", "LOAD GAME (Y/N)", "GAME LOADED!",
       "PRESS SPACEBAR FOR NAVIGATION SCREEN."}},
-    {"a star base", [](const fs::path& c) { writeSave(c, 220, 110); }, kLoad + "<right> <space*2>",
+    {"a star base",
+     [](const fs::path& c) { writeSave(c, 220, 110); },
+     kLoad + "<right> <space*2>",
      {"A STAR BASE IS IN VIEW.", "WELCOME TO THE STARBASE. YOU AND YOUR CREW CAN",
       "RELAX WHILE WE MAKE THE NECESSARY REPAIRS AND REPLENISH", "YOUR FOOD, FUEL, AND ENERGY.",
       "REPAIRING SHIP...", "REFUELING...", "RESUPPLYING...", "DONE. YOU ARE FREE TO CONTINUE YOUR MISSION.",
       "PRESS SPACEBAR FOR NAVIGATION SCREEN."}},
-    {"Oiglam", [](const fs::path& c) { writeSave(c, 122, 79); }, kLoad + "<right> <space>",
+    {"Oiglam",
+     [](const fs::path& c) { writeSave(c, 122, 79); },
+     kLoad + "<right> <space>",
      {"A PLANET IS IN VIEW.", "YOU HAVE FOUND THE PLANET OIGLAM. THE RUINS INDICATE",
       "THIS WAS A DURALG COLONY PLANET. ON FURTHER INVESTIGATION",
       "OF THE PLANETS SURFACE YOU FIND BURIED A SMALL BLUE ORB.", "PRESS SPACEBAR FOR NAVIGATION SCREEN."}},
-    {"Calmelax, with the orb", [](const fs::path& c) { writeSave(c, 254, 188, true); }, kLoad + "<right> <space*2>",
+    {"Calmelax, with the orb",
+     [](const fs::path& c) { writeSave(c, 254, 188, true); },
+     kLoad + "<right> <space*2>",
      {"A PLANET IS IN VIEW.", "THIS IS THE PLANET CALMELAX. SENSORS INDICATE A STRUCTURE",
       "UNDER THE EARTH. NO OTHER RUINS ARE ON THE PLANET.", "YOU DIG TO THE STRUCTURE.",
       "THERE IS A SEALED ENTRANCE TO THE UNDERGROUND STRUCTURE.",
       "YOUR ARCHEOLOGIST PLACES THE ORB INTO AN OPENING AND IT OPENS.",
       "INSIDE YOUR CREW DECIPHERS THE LOCATION OF ANOTHER COLONY X:831 Y:566.",
       "PRESS SPACEBAR FOR NAVIGATION SCREEN."}},
-    {"the desert world", [](const fs::path& c) { writeSave(c, 330, 66); }, kLoad + "<right> <space>",
+    {"the desert world",
+     [](const fs::path& c) { writeSave(c, 330, 66); },
+     kLoad + "<right> <space>",
      {"A PLANET IS IN VIEW.", "YOU ARRIVE AT AN UNKNOWN DESERT WORLD. AMONGST THE SANDS",
       "YOUR CREW DECIPHERS THAT ANOTHER SHIP CRASHED MANY AEONS AGO ON THE",
       "PLANET RIBIA X:1022 Y:911 WHICH MIGHT HAVE A CLUE ABOUT THE DERELICT SHIP.",
       "PRESS SPACEBAR FOR NAVIGATION SCREEN."}},
-    {"Ribia", [](const fs::path& c) { writeSave(c, 521, 411); }, kLoad + "<right> <space*3>",
+    {"Ribia",
+     [](const fs::path& c) { writeSave(c, 521, 411); },
+     kLoad + "<right> <space*3>",
      {"A PLANET IS IN VIEW.", "THIS IS THE PLANET RIBIA. YOU FIND THE REMAINS OF",
       "A HUGE DURALG FREIGHTER THAT CRASHED THOUSANDS OF YEARS",
       "AGO. THE LOCAL INHABITANTS, AFTER MUCH DELIBERATION,",
       "GIVE YOU THEIR PRIZED ORGROM RING, WHICH THEY USE TO",
       "OPEN THE SHIP. INSIDE, HOWEVER, YOU NOTICE THAT IF THE",
       "SHIP WERE STILL WORKING AN ENERGY FIELD PROTECTS THE INSIDE.",
-      "BY ANALYZING THE POSITION OF THE SHIP AND USING THE", "INHABITANTS LOCAL STAR CHARTS YOUR CREW DETERMINES",
+      "BY ANALYZING THE POSITION OF THE SHIP AND USING THE",
+      "INHABITANTS LOCAL STAR CHARTS YOUR CREW DETERMINES",
       "WHERE THE SHIP CAME FROM. COORDINATES X:941 Y:734.", "PRESS SPACEBAR FOR NAVIGATION SCREEN."}},
-    {"Tala, answered wrongly", [](const fs::path& c) { writeSave(c, 440, 234); }, kLoad + "<right> <space> a <space>",
+    {"Tala, answered wrongly",
+     [](const fs::path& c) { writeSave(c, 440, 234); },
+     kLoad + "<right> <space> a <space>",
      {"A PLANET IS IN VIEW.", "YOU HAVE REACHED THE PLANET TALA. THE HIGH PRIESTS OF THE",
       "PLANET HAVE HEARD OF THE DURALG SHIP. THEY WILL TELL ANYONE",
       "WHO CAN IDENTIFY THE ANCIENT SYMBOL OF DURALG -ACCORDING",
-      "TO PROPHECY- HOW TO DEACTIVE THE ENERGY SHIELD THAT YOU", "NEED TO ENTER. SELECT YOUR CHOICE FOR THE SYMBOL.",
-      "A-@  B-&  C-*  D-^  E-%  F-+  G-#", "YOU HAVE CHOSEN INCORRECTLY OR GUESSED AGAIN.",
-      "THE PRIESTS BAN YOU FROM THE PLANET.", "PRESS SPACEBAR FOR NAVIGATION SCREEN."}},
-    {"the derelict, without the ring", [](const fs::path& c) { writeSave(c, 87, 314); }, kLoad + "<right> <space*2>",
+      "TO PROPHECY- HOW TO DEACTIVE THE ENERGY SHIELD THAT YOU",
+      "NEED TO ENTER. SELECT YOUR CHOICE FOR THE SYMBOL.", "A-@  B-&  C-*  D-^  E-%  F-+  G-#",
+      "YOU HAVE CHOSEN INCORRECTLY OR GUESSED AGAIN.", "THE PRIESTS BAN YOU FROM THE PLANET.",
+      "PRESS SPACEBAR FOR NAVIGATION SCREEN."}},
+    {"the derelict, without the ring",
+     [](const fs::path& c) { writeSave(c, 87, 314); },
+     kLoad + "<right> <space*2>",
      {"AN ANCIENT SHIP IS IN VIEW.", "YOU HAVE FOUND THE DERELICT DURALG SHIP. IT GLIDES",
-      "SILENTLY THROUGH SPACE. SENSORS ARE UNABLE TO REVEAL", "MUCH ABOUT THE SHIP. ENTRANCE SEEMS IMPOSSIBLE.",
-      "YOU HAVE NO WAY TO ENTER THE SHIP.", "PRESS SPACEBAR FOR NAVIGATION SCREEN."}},
-    {"the derelict entered: the winning ending", [](const fs::path& c) { writeSave(c, 87, 314, true, true, true); },
+      "SILENTLY THROUGH SPACE. SENSORS ARE UNABLE TO REVEAL",
+      "MUCH ABOUT THE SHIP. ENTRANCE SEEMS IMPOSSIBLE.", "YOU HAVE NO WAY TO ENTER THE SHIP.",
+      "PRESS SPACEBAR FOR NAVIGATION SCREEN."}},
+    {"the derelict entered: the winning ending",
+     [](const fs::path& c) { writeSave(c, 87, 314, true, true, true); },
      kLoad + "<right> <space*4>",
      {"AN ANCIENT SHIP IS IN VIEW.", "YOU HAVE FOUND THE DERELICT DURALG SHIP. IT GLIDES",
-      "SILENTLY THROUGH SPACE. SENSORS ARE UNABLE TO REVEAL", "MUCH ABOUT THE SHIP. ENTRANCE SEEMS IMPOSSIBLE.",
+      "SILENTLY THROUGH SPACE. SENSORS ARE UNABLE TO REVEAL",
+      "MUCH ABOUT THE SHIP. ENTRANCE SEEMS IMPOSSIBLE.",
       "USING THE RING FROM THE PLANET RIBIA YOU OPEN THE SHIP.",
       "USING THE PARCHMENT YOUR CREW DEACTIVES THE FIELD, AND YOU'RE IN!",
       "YOUR MISSION IS COMPLETE. A SUPERPOWERFUL WEAPON OF MASS DESTRUCTION WAS",
@@ -168,7 +194,9 @@ const std::vector<Episode> kEpisodeTable = {
      "<space*4> 2 y",
      {"SHIP'S VIEW.", "PRESS SPACEBAR FOR NAVIGATION SCREEN.", "SAVE GAME (Y/N)",
       "SAVE FAILED: DRIVE C: IS NOT READY."}},
-    {"a save", {}, "<space*4> 2 y <space>",
+    {"a save",
+     {},
+     "<space*4> 2 y <space>",
      {"SAVE GAME (Y/N)", "GAME SAVED.", "PRESS SPACEBAR FOR NAVIGATION SCREEN."}},
 };
 
@@ -252,8 +280,10 @@ TEST(Speech, UtterancesCarryTheMachineTimeInOrder) {
     const fs::path folder = testing_support::freshFolder("speech-times");
     testing_support::LaunchOptions o;
     o.folder = folder;
-    const ProgramRun run = launchProgram({"--nosound", "--seed", "1", "--keys", "<space*2> <wait 6000> <space>",
-                                          "--speech-out", (folder / "s.txt").string()}, o);
+    const ProgramRun run =
+        launchProgram({"--nosound", "--seed", "1", "--keys", "<space*2> <wait 6000> <space>", "--speech-out",
+                       (folder / "s.txt").string()},
+                      o);
     ASSERT_EQ(run.status, 0);
     double last = 0;
     for (const std::string& line : testing_support::readLines(folder / "s.txt")) {
@@ -269,18 +299,21 @@ TEST(Speech, UtterancesCarryTheMachineTimeInOrder) {
 }
 
 TEST(Speech, ATranscriptThatCannotBeWrittenIsAFailure) {
-    const ProgramRun missing = launchProgram({"--keys", "", "--speech-out", "/nonexistent/folder/speech.txt"});
+    const ProgramRun missing =
+        launchProgram({"--keys", "", "--speech-out", "/nonexistent/folder/speech.txt"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot write the speech transcript to /nonexistent/folder/speech.txt"),
-              std::string::npos) << missing.err;
+              std::string::npos)
+        << missing.err;
     const ProgramRun full = launchProgram({"--keys", "<space*2>", "--speech-out", "/dev/full"});
     EXPECT_EQ(full.status, 1);
-    EXPECT_NE(full.err.find("cannot write the speech transcript to /dev/full"), std::string::npos) << full.err;
+    EXPECT_NE(full.err.find("cannot write the speech transcript to /dev/full"), std::string::npos)
+        << full.err;
 }
 
 TEST(Speech, TheSettingsRefuseWhatIsNotAValue) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--speech", "yes"},
-                                                {"--speech-rate", "101"}, {"--speech-rate", "fast"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--speech", "yes"}, {"--speech-rate", "101"}, {"--speech-rate", "fast"}}) {
         const ProgramRun run = launchProgram(args);
         EXPECT_EQ(run.status, 2) << args[0] << " " << args[1];
     }

@@ -14,7 +14,8 @@ using testing_support::ProgramRun;
 TEST(HeadlessRun, LaunchMovesAndQuits) {
     // Four keys through the introduction, three moves right, one left, the quit prompt: "N" goes
     // back, Esc again and "Y" ends the program.
-    ProgramRun r = launchProgram({"--nosound", "--seed", "11", "--keys", "a b c d <right*3> <left> <esc> n <esc> y"});
+    ProgramRun r =
+        launchProgram({"--nosound", "--seed", "11", "--keys", "a b c d <right*3> <left> <esc> n <esc> y"});
     EXPECT_EQ(r.status, 0);
     ASSERT_FALSE(r.trace.empty());
     EXPECT_EQ(r.trace.back(), "end quit");
@@ -34,7 +35,9 @@ TEST(HeadlessRun, ABadKeyScriptStopsBeforeTheGame) {
     // Early or after a long run of good keys: refused whole, with the token and its byte position.
     std::string longScript;
     for (int i = 0; i < 200'000; ++i) longScript += "<right> ";
-    struct Case { std::string keys, message; };
+    struct Case {
+        std::string keys, message;
+    };
     for (const Case& c : {Case{"a <nonsense> b", "unknown key name at position 2: '<nonsense>'"},
                           Case{longScript + "<wait x>", "bad wait count at position 1600000: '<wait x>'"},
                           Case{longScript + "<a*800001>", "more than 1000000 steps at position 1600000"}}) {
@@ -58,10 +61,12 @@ TEST(WindowedRun, WithoutADisplayTheMachineHasNoVgaAndTheProgramSaysSo) {
     windowed.headless = false;
     // No runtime folder either, as under a bare ssh or in a container: no window system can be
     // reached, and the one line says why, with nothing from the libraries that looked for one.
-    windowed.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+    windowed.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR",
+                         "SDL_VIDEODRIVER"};
     windowed.setEnv = {"SDL_AUDIODRIVER=dummy"};
     for (bool card : {false, true}) {
-        const ProgramRun r = launchProgram(card ? std::vector<std::string>{} : std::vector<std::string>{"--nosound"}, windowed);
+        const ProgramRun r = launchProgram(
+            card ? std::vector<std::string>{} : std::vector<std::string>{"--nosound"}, windowed);
         EXPECT_EQ(r.status, 1);
         const std::string& text = r.out;
         const std::string& errors = r.err;

@@ -65,12 +65,16 @@ std::vector<uint8_t> smallPicture(uint8_t largest) {
     image.width = image.height = 4;
     image.pixels.assign(16, 1);
     image.palette[3] = largest, image.palette[4] = 40, image.palette[5] = 8;  // colour 1
-    image.palette[765] = 63;                                                   // colour 255
+    image.palette[765] = 63;                                                  // colour 255
     return platform::pcx::encode(image);
 }
 
 TEST(Screens, APaletteAlreadyInDisplayUnitsIsWrittenAsItIs) {
-    struct Case { uint8_t largest; std::array<uint8_t, 3> colour1; uint8_t colour255Red; };
+    struct Case {
+        uint8_t largest;
+        std::array<uint8_t, 3> colour1;
+        uint8_t colour255Red;
+    };
     for (const Case c : {Case{63, {63, 40, 8}, 63}, Case{64, {16, 10, 2}, 15}, Case{255, {63, 10, 2}, 15}}) {
         SCOPED_TRACE(int(c.largest));
         const auto data = testing_support::linkedDataFolder("palette");

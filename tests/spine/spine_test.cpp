@@ -37,12 +37,12 @@ struct BarCase {
 // background box, which starts at 23 + L (DAMAGE: at 512 + L, so it always loses one).
 const BarCase kBarTable[] = {
     {&kShields, 200, 100}, {&kShields, 300, 100}, {&kShields, 150, 76}, {&kShields, 99, 51},
-    {&kShields, 0, 1},     {&kShields, -40, 1},
-    {&kFuel, 995, 100},    {&kFuel, 985, 99},     {&kFuel, 975, 99},    {&kFuel, 5000, 100}, {&kFuel, 0, 1},
-    {&kEnergy, 100, 100},  {&kEnergy, 50, 51},    {&kEnergy, 0, 1},     {&kEnergy, -5, 1},
-    {&kDamage, 151, 25},   {&kDamage, 200, 0},    {&kDamage, 1, 100},   {&kDamage, 0, 100},
-    {&kFood, 1000, 100},   {&kFood, 985, 99},     {&kFood, 9000, 100},  {&kFood, 0, 1},
-    {&kSpeed, 2, 3},       {&kSpeed, 5, 6},       {&kSpeed, 0, 1},
+    {&kShields, 0, 1},     {&kShields, -40, 1},   {&kFuel, 995, 100},   {&kFuel, 985, 99},
+    {&kFuel, 975, 99},     {&kFuel, 5000, 100},   {&kFuel, 0, 1},       {&kEnergy, 100, 100},
+    {&kEnergy, 50, 51},    {&kEnergy, 0, 1},      {&kEnergy, -5, 1},    {&kDamage, 151, 25},
+    {&kDamage, 200, 0},    {&kDamage, 1, 100},    {&kDamage, 0, 100},   {&kFood, 1000, 100},
+    {&kFood, 985, 99},     {&kFood, 9000, 100},   {&kFood, 0, 1},       {&kSpeed, 2, 3},
+    {&kSpeed, 5, 6},       {&kSpeed, 0, 1},
 };
 
 TEST(StatusBars, EachBarHasItsLengthAndStaysInItsBox) {
@@ -61,11 +61,13 @@ TEST(StatusBars, EachBarHasItsLengthAndStaysInItsBox) {
         EXPECT_EQ(run(g, c.bar->colour, c.bar->row, c.bar->left, c.bar->right), c.visible);
         EXPECT_EQ(run(g, c.bar->colour, c.bar->row, c.bar->left, c.bar->left + c.visible - 1), c.visible)
             << "the bar starts at the column's left edge";
-        EXPECT_EQ(run(g, 240, c.bar->row, c.bar->left + c.visible, c.bar->right), c.bar->right - c.bar->left + 1 - c.visible);
+        EXPECT_EQ(run(g, 240, c.bar->row, c.bar->left + c.visible, c.bar->right),
+                  c.bar->right - c.bar->left + 1 - c.visible);
         size_t outside = 0;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
-                const bool inBox = x >= c.bar->left && x <= c.bar->right && y >= c.bar->row - 8 && y <= c.bar->row + 12;
+                const bool inBox =
+                    x >= c.bar->left && x <= c.bar->right && y >= c.bar->row - 8 && y <= c.bar->row + 12;
                 outside += !inBox && before[size_t(y * 640 + x)] != after[size_t(y * 640 + x)];
             }
         EXPECT_EQ(outside, 0u) << "pixels changed outside the bar's box";
@@ -95,7 +97,8 @@ TEST(StatusBars, ExtremeValuesFromAHandEditedGameTouchOnlyTheBarRows) {
         size_t changed = 0;
         for (int y = 0; y < 480; ++y) {
             const bool barRow = (y >= 102 && y <= 122) || (y >= 162 && y <= 182) || (y >= 222 && y <= 242);
-            for (int x = 0; x < 640 && !barRow; ++x) changed += before[size_t(y * 640 + x)] != after[size_t(y * 640 + x)];
+            for (int x = 0; x < 640 && !barRow; ++x)
+                changed += before[size_t(y * 640 + x)] != after[size_t(y * 640 + x)];
         }
         EXPECT_EQ(changed, 0u) << v;
         EXPECT_GE(s.shields, 0);
@@ -123,7 +126,9 @@ TEST(MoveUpdate, AMoveAgainstTheEdgeStillCosts) {
 }
 
 TEST(MoveUpdate, FuelWinsWhenBothRunOutOnTheSameMove) {
-    struct Case { int16_t fuel, food, cause; };
+    struct Case {
+        int16_t fuel, food, cause;
+    };
     for (Case c : {Case{1, 1, 1}, Case{5, 1, 2}, Case{1, 5, 1}, Case{-3, 10, 1}}) {
         GameHarness h("");
         h.prepareShipView();
@@ -157,9 +162,12 @@ TEST(NavigationLoop, SpaceOnTheMapIsFreeAndSpaceInTheViewCostsAMove) {
 }
 
 TEST(NavigationLoop, CapitalLettersWithTheCursorScanCodesMoveTheShip) {
-    struct Case { const char* key; int dx, dy; };
-    for (Case c : {Case{"M", 1, 0}, Case{"K", -1, 0}, Case{"H", 0, -1}, Case{"P", 0, 1}, Case{"<right>", 1, 0},
-                   Case{"<up>", 0, -1}, Case{"m", 0, 0}}) {
+    struct Case {
+        const char* key;
+        int dx, dy;
+    };
+    for (Case c : {Case{"M", 1, 0}, Case{"K", -1, 0}, Case{"H", 0, -1}, Case{"P", 0, 1},
+                   Case{"<right>", 1, 0}, Case{"<up>", 0, -1}, Case{"m", 0, 0}}) {
         GameHarness h(c.key);
         h.prepareShipView();
         quietSeed(h);

@@ -136,10 +136,9 @@ TEST_P(AddCountdown, SumsBelowZeroBecomeOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AddCountdown,
-                         ::testing::Values(AddCase{2, 5, 10, 7},    // late by 3: catches up
-                                           AddCase{2, 5, 2, 1},     // sum -1: fires at the next tick
-                                           AddCase{2, 5, 3, 1},     // sum 0 would never fire
-                                           AddCase{10, 0, -4, 6},
-                                           AddCase{30000, 0, 30000, INT16_MAX}));
+                         ::testing::Values(AddCase{2, 5, 10, 7},  // late by 3: catches up
+                                           AddCase{2, 5, 2, 1},   // sum -1: fires at the next tick
+                                           AddCase{2, 5, 3, 1},   // sum 0 would never fire
+                                           AddCase{10, 0, -4, 6}, AddCase{30000, 0, 30000, INT16_MAX}));
 
 }  // namespace

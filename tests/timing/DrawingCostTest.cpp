@@ -52,7 +52,8 @@ TEST(DrawingCost, OnlyPixelsOnTheScreenAreCharged) {
     };
     const Case cases[] = {
         {"full-screen fill", [](Graphics& g) { g.fillBox(1, 5, 0, 0, 639, 479); }, 640 * 480 * kRowPixelCost},
-        {"fill past the corner", [](Graphics& g) { g.fillBox(1, 5, 630, 470, 700, 900); }, 10 * 10 * kRowPixelCost},
+        {"fill past the corner", [](Graphics& g) { g.fillBox(1, 5, 630, 470, 700, 900); },
+         10 * 10 * kRowPixelCost},
         {"fill off the screen", [](Graphics& g) { g.fillBox(1, 5, 700, 0, 800, 10); }, 0},
         {"fill in mode 0", [](Graphics& g) { g.fillBox(0, 5, 0, 0, 639, 479); }, 0},
         {"sweep line", [](Graphics& g) { g.drawLine(1, 0, 5, 0, 5, 480); }, 480 * kLonePixelCost},
@@ -62,7 +63,8 @@ TEST(DrawingCost, OnlyPixelsOnTheScreenAreCharged) {
         {"point outside", [](Graphics& g) { g.drawPoint(1, 3, 640, 10); }, 0},
         {"text, cut at the right edge", [](Graphics& g) { g.drawText(1, 1, 0, "ABC", 624, 0); },
          2 * 8 * 16 * kRowPixelCost},
-        {"text above the top", [](Graphics& g) { g.drawText(1, 1, 0, "AB", 0, -10); }, 2 * 8 * 6 * kRowPixelCost},
+        {"text above the top", [](Graphics& g) { g.drawText(1, 1, 0, "AB", 0, -10); },
+         2 * 8 * 6 * kRowPixelCost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

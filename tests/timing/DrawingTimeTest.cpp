@@ -47,7 +47,8 @@ TEST(DrawingTime, TheSweepAfterTheInstructionsIsSeenLineByLine) {
     EXPECT_TRUE(column(0) && column(100) && column(320) && column(420));
     size_t litRight = 0;
     for (int y = 0; y < platform::kScreenHeight; ++y)
-        for (int x : {300, 310, 620, 630}) litRight += middle.pixels[size_t(y) * platform::kScreenWidth + size_t(x)] != 0;
+        for (int x : {300, 310, 620, 630})
+            litRight += middle.pixels[size_t(y) * platform::kScreenWidth + size_t(x)] != 0;
     EXPECT_GT(litRight, 0u);
 }
 
@@ -71,8 +72,8 @@ TEST(DrawingTime, AKeyPressedDuringTheTitleBurstEndsTheTitle) {
     EXPECT_LT(burstWhenPressed, burstAtFirstRead) << "the burst was already complete";
     const long key = rig.find("key k");
     ASSERT_GE(key, 0);
-    const long instructions = rig.find(
-        "text 115 300 3 0 \"                   INSTRUCTIONS                        \"");
+    const long instructions =
+        rig.find("text 115 300 3 0 \"                   INSTRUCTIONS                        \"");
     EXPECT_GT(instructions, key);
     EXPECT_EQ(rig.console->keysTaken, 1);
 }
@@ -93,8 +94,8 @@ TEST(DrawingTime, TheClosingTextAppearsTogetherWithItsStars) {
     };
     for (Nanos offset = 0; offset < platform::kRetracePeriod; offset += platform::kRetracePeriod / 12) {
         SCOPED_TRACE(offset);
-        TimingRig rig("");  // the run ends at the closing screen's first keyboard read
-        std::vector<Shown> shown;  // every frame a retrace showed while the kit drew
+        TimingRig rig("");             // the run ends at the closing screen's first keyboard read
+        std::vector<Shown> shown;      // every frame a retrace showed while the kit drew
         std::optional<Shown> closing;  // the screen complete, as the game waits for its key
         rig.console->onPresent = [&](const Frame& frame, Nanos) {
             if (frame.graphicsMode && frame.displayOn) shown.push_back(count(frame));

@@ -26,7 +26,8 @@ TEST(MusicTiming, EveryNoteSoundsAtItsTimerTick) {
 TEST(MusicTiming, AHailDuringTheSirenKeepsItsEcho) {
     for (int wait : {0, 1, 2, 3, 5, 8}) {
         SCOPED_TRACE(wait);
-        combat_tests::GameHarness h("<wait " + std::to_string(wait) + "> h <wait 60>", combat_tests::options());
+        combat_tests::GameHarness h("<wait " + std::to_string(wait) + "> h <wait 60>",
+                                    combat_tests::options());
         h.prepareShipView();
         PortLog ports(h.pc->machine, h.lines);
         h.game->state.soundMode = 2;
@@ -37,7 +38,8 @@ TEST(MusicTiming, AHailDuringTheSirenKeepsItsEcho) {
         // The first two batches of the hail tune: every voice it starts at once, then the echo.
         std::vector<Nanos> batches;
         for (const KeyOn& on : ports.keyOns)
-            if (long(on.traceLines) > hail && (batches.empty() || on.time != batches.back())) batches.push_back(on.time);
+            if (long(on.traceLines) > hail && (batches.empty() || on.time != batches.back()))
+                batches.push_back(on.time);
         ASSERT_GE(batches.size(), 2u);
         EXPECT_NEAR(double(batches[1] - batches[0]) / double(kMillisecond), 394.7, 1.0);
     }

@@ -103,7 +103,8 @@ TEST(TypeAhead, AMoveOnTheMapThrowsAwayTheKeysTypedMeanwhileAndTheShipsViewKeeps
 TEST(TypeAhead, APromptIgnoresOtherKeysAndLeavesWhatFollowsItsAnswer) {
     const uint32_t seed = uint32_t(testing_support::quietSeed(5));
     // "N": the keys after it stay in the buffer and move the ship in the ship's view.
-    const auto no = playBursts(introductionThen({{" "}, {"\x1b"}, {"x", kRightKey, "n", kRightKey, kRightKey}}), seed);
+    const auto no =
+        playBursts(introductionThen({{" "}, {"\x1b"}, {"x", kRightKey, "n", kRightKey, kRightKey}}), seed);
     EXPECT_EQ(no.state.shipX, 372) << "the right key before the answer is no move; the two after it are";
     EXPECT_LT(no.at("key n"), no.at("picture SPACE.PCX 160 20"));
 
@@ -117,7 +118,8 @@ TEST(TypeAhead, APromptIgnoresOtherKeysAndLeavesWhatFollowsItsAnswer) {
     std::ifstream file(yes.driveC / "vellicor" / "kestrium" / "save.gam", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), {});
     ASSERT_EQ(bytes.size(), 1538u);
-    EXPECT_EQ(uint8_t(bytes[128]) | uint8_t(bytes[129]) << 8, 370) << "the right key at the prompt moved the ship";
+    EXPECT_EQ(uint8_t(bytes[128]) | uint8_t(bytes[129]) << 8, 370)
+        << "the right key at the prompt moved the ship";
     EXPECT_EQ(yes.state.shipX, 370);
 }
 

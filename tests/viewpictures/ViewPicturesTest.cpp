@@ -13,8 +13,8 @@ namespace {
 
 using testing_support::GameHarness;
 
-const char* const kViewPictureTable[] = {"space.pcx", "ship1.pcx", "ship2.pcx", "ship3.pcx", "ship4.pcx",
-                                         "ship5.pcx", "ship6.pcx", "ship7.pcx", "exp.pcx",   "exp2.pcx",
+const char* const kViewPictureTable[] = {"space.pcx", "ship1.pcx",   "ship2.pcx",   "ship3.pcx",  "ship4.pcx",
+                                         "ship5.pcx", "ship6.pcx",   "ship7.pcx",   "exp.pcx",    "exp2.pcx",
                                          "base.pcx",  "PLANET1.PCX", "PLANET2.PCX", "ANCIENT.PCX"};
 
 std::string testName(const testing::TestParamInfo<const char*>& info) {

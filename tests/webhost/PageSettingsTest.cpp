@@ -16,12 +16,13 @@ namespace {
 std::string pageRow(const Setting& row) {
     std::string text = "{ name: '" + std::string(row.name) + "', ";
     if (row.kind == SettingKind::Number)
-        return text + "kind: 'range', min: " + std::to_string(row.low) + ", max: " + std::to_string(row.high) +
-               ", fallback: " + std::string(row.defaultText) + " }";
+        return text + "kind: 'range', min: " + std::to_string(row.low) +
+               ", max: " + std::to_string(row.high) + ", fallback: " + std::string(row.defaultText) + " }";
     std::string words;
     std::istringstream choices{std::string(row.choices)};
     for (std::string word; choices >> word;) words += (words.empty() ? "'" : ", '") + word + "'";
-    return text + "kind: 'choice', values: [" + words + "], fallback: '" + std::string(row.defaultText) + "' }";
+    return text + "kind: 'choice', values: [" + words + "], fallback: '" + std::string(row.defaultText) +
+           "' }";
 }
 
 TEST(PageSettings, AreTheDesktopsVolumeScalingAndFilter) {
@@ -32,7 +33,8 @@ TEST(PageSettings, AreTheDesktopsVolumeScalingAndFilter) {
     for (const char* name : {"volume", "scaling", "filter"}) {
         const Setting* row = findSetting(name);
         ASSERT_NE(row, nullptr) << name;
-        EXPECT_NE(page.str().find(pageRow(*row)), std::string::npos) << "web/prefs.js should hold " << pageRow(*row);
+        EXPECT_NE(page.str().find(pageRow(*row)), std::string::npos)
+            << "web/prefs.js should hold " << pageRow(*row);
     }
 }
 

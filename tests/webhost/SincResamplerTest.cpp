@@ -14,7 +14,8 @@ constexpr double kChipRate = 3579545.0 / 72.0;
 std::vector<int16_t> tone(double frequency, double rate, double seconds, double amplitude) {
     std::vector<int16_t> samples(size_t(rate * seconds));
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = int16_t(std::lround(amplitude * std::sin(2.0 * std::numbers::pi * frequency * double(i) / rate)));
+        samples[i] =
+            int16_t(std::lround(amplitude * std::sin(2.0 * std::numbers::pi * frequency * double(i) / rate)));
     return samples;
 }
 
@@ -56,7 +57,8 @@ TEST(SincResampler, TheAudibleBandPassesAtItsLevelAndPitch) {
     for (double rate : {48000.0, 44100.0}) {
         for (double frequency : {100.0, 1000.0, 15000.0, 0.85 * rate / 2}) {
             const std::vector<int16_t> out = convert(rate, tone(frequency, kChipRate, 0.5, kAmplitude));
-            EXPECT_NEAR(db(amplitudeAt(out, frequency, rate) / kAmplitude), 0.0, 0.1) << rate << " Hz, " << frequency << " Hz";
+            EXPECT_NEAR(db(amplitudeAt(out, frequency, rate) / kAmplitude), 0.0, 0.1)
+                << rate << " Hz, " << frequency << " Hz";
             // Half a second of input gives half a second of output, less the filter's lag.
             EXPECT_NEAR(double(out.size()), rate * 0.5, 60.0);
         }

@@ -22,10 +22,10 @@ TEST(WebKeys, BrowserKeysBecomeTheKeysOfThePc) {
     const KeyCase cases[] = {
         {"ArrowLeft", false, false, PageKey::Game, std::string{'\0', char(75)}},
         {"ArrowDown", false, false, PageKey::Game, std::string{'\0', char(80)}},
-        {"F5", false, false, PageKey::None, ""},    // the browser reloads
+        {"F5", false, false, PageKey::None, ""},  // the browser reloads
         {"F10", false, false, PageKey::None, ""},
         {"PageDown", false, false, PageKey::None, ""},
-        {"Tab", false, false, PageKey::None, ""},   // moves between the page's buttons
+        {"Tab", false, false, PageKey::None, ""},  // moves between the page's buttons
         {"Escape", false, false, PageKey::Game, "\x1b"},
         {"Enter", false, false, PageKey::Game, "\r"},
         {" ", false, false, PageKey::Game, " "},
@@ -34,15 +34,15 @@ TEST(WebKeys, BrowserKeysBecomeTheKeysOfThePc) {
         {"<", false, false, PageKey::Game, "<"},
         {"Enter", true, false, PageKey::ToggleFullscreen, ""},
         {"F11", false, false, PageKey::ToggleFullscreen, ""},
-        {"R", false, true, PageKey::None, ""},     // Ctrl+Shift+R reloads the page
-        {"t", false, true, PageKey::None, ""},     // Ctrl+T opens a tab
-        {"r", false, true, PageKey::Speech, ""},   // Ctrl+R: the narrator says it again
-        {"s", false, true, PageKey::Speech, ""},   // Ctrl+S: the ship's status
+        {"R", false, true, PageKey::None, ""},          // Ctrl+Shift+R reloads the page
+        {"t", false, true, PageKey::None, ""},          // Ctrl+T opens a tab
+        {"r", false, true, PageKey::Speech, ""},        // Ctrl+R: the narrator says it again
+        {"s", false, true, PageKey::Speech, ""},        // Ctrl+S: the ship's status
         {"Control", false, true, PageKey::Speech, ""},  // Ctrl alone silences it
         {"Shift", false, false, PageKey::None, ""},
         {"Dead", false, false, PageKey::None, ""},
         {"\xc3\xa9", false, false, PageKey::None, ""},  // a character the PC's keyboard lacks
-        {"F12", false, false, PageKey::None, ""},  // the browser's developer tools
+        {"F12", false, false, PageKey::None, ""},       // the browser's developer tools
     };
     for (const KeyCase& c : cases) {
         const WebKeyPress press = translateWebKey(c.key, c.alt, c.ctrl, false);

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 std::vector<int16_t> record(const fs::path& home, const std::string& extra) {
     const fs::path wav = home / ("sound" + std::to_string(std::hash<std::string>{}(extra)) + ".wav");
-    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 1 --keys '<wait 120>' --drive-c " +
-                            (home / "c").string() + " --audio-out " + wav.string() + " " + extra + " >/dev/null 2>&1";
+    const std::string cmd = std::string(SPACE4_BINARY) +
+                            " --headless --seed 1 --keys '<wait 120>' --drive-c " + (home / "c").string() +
+                            " --audio-out " + wav.string() + " " + extra + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return {};
     auto file = testing_support::readWav(wav);
     EXPECT_EQ(file.error, "") << wav;

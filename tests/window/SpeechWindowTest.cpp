@@ -36,8 +36,9 @@ TEST(WindowSpeech, TheNarratorSpeaksThroughSpeechDispatcherAndItsKeysNeverReachT
     const fs::path home = testing_support::freshFolder("window-speech");
     const fs::path log = home / "speechd.log";
     Xvfb x;
-    WindowGame game(x, {"--seed", "1", "--nosound", "--speech", "on", "--speech-rate", "40", "--drive-c",
-                        (home / "c").string()},
+    WindowGame game(x,
+                    {"--seed", "1", "--nosound", "--speech", "on", "--speech-rate", "40", "--drive-c",
+                     (home / "c").string()},
                     home.string(), "/dev/null",
                     {"LD_LIBRARY_PATH=" SPACE4_FAKE_SPEECHD_DIR, "SPACE4_FAKE_SPEECHD_LOG=" + log.string()});
     ASSERT_TRUE(game.waitForWindow());
@@ -57,7 +58,7 @@ TEST(WindowSpeech, TheNarratorSpeaksThroughSpeechDispatcherAndItsKeysNeverReachT
     const long instructions = waitForCall(log, "say INSTRUCTIONS", again);
     ASSERT_GE(instructions, 0);
     const auto all = calls(log);
-    EXPECT_EQ(all[size_t(status) - 1], "cancel");  // what was being said gives way to the status
+    EXPECT_EQ(all[size_t(status) - 1], "cancel");        // what was being said gives way to the status
     EXPECT_EQ(all[size_t(instructions) - 1], "cancel");  // and to the news the space brings
 }
 
@@ -74,10 +75,12 @@ TEST(WindowSpeech, WithoutSpeechDispatcherOneLineSaysWhyAndTheGamePlays) {
     ASSERT_TRUE(game.waitForWindow());
     std::string said;
     waitUntil([&] { return (said = testing_support::slurp(output)).find('\n') != std::string::npos; });
-    EXPECT_EQ(said.rfind("space4: no speech: speech-dispatcher's client library is not installed (", 0), 0u) << said;
+    EXPECT_EQ(said.rfind("space4: no speech: speech-dispatcher's client library is not installed (", 0), 0u)
+        << said;
     // One line of the program's own (the text screen's "Soundcard not detected!" aside).
     size_t own = 0;
-    for (size_t at = said.find("space4: "); at != std::string::npos; at = said.find("space4: ", at + 1)) ++own;
+    for (size_t at = said.find("space4: "); at != std::string::npos; at = said.find("space4: ", at + 1))
+        ++own;
     EXPECT_EQ(own, 1u) << said;
     game.close();
     EXPECT_EQ(game.waitForExit(), 0);

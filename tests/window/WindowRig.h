@@ -39,9 +39,9 @@ inline std::string missingTools() {
 
 // CPU time of a process so far (user + system), in seconds; -1 once it is gone.
 // Skips the test, saying why, where Xvfb or xdotool is missing.
-#define NEED_TOOLS()                                                                            \
-    do {                                                                                        \
-        if (const std::string missing = window_rig::missingTools(); !missing.empty())           \
+#define NEED_TOOLS()                                                                                  \
+    do {                                                                                              \
+        if (const std::string missing = window_rig::missingTools(); !missing.empty())                 \
             GTEST_SKIP() << "the window tests need " << missing << " (apt-get install xvfb xdotool)"; \
     } while (0)
 
@@ -145,7 +145,8 @@ public:
     // The screen's pixels in a rectangle, 0xRRGGBB each.
     std::vector<uint32_t> grab(int x, int y, int w, int h) const {
         std::vector<uint32_t> px;
-        XImage* img = XGetImage(x_, DefaultRootWindow(x_), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+        XImage* img =
+            XGetImage(x_, DefaultRootWindow(x_), x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
         if (!img) return px;
         px.reserve(size_t(w) * h);
         for (int j = 0; j < h; ++j)
@@ -168,9 +169,13 @@ public:
                const std::string& output = "/dev/null", const std::vector<std::string>& more = {})
         : x_(x) {
         args.insert(args.begin(), SPACE4_BINARY);
-        std::vector<std::string> env = {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null",
-                                        "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
-                                        "XDG_PICTURES_DIR=" + home, "HOME=" + home};
+        std::vector<std::string> env = {"DISPLAY=" + x.display(),
+                                        "SDL_AUDIODRIVER=disk",
+                                        "SDL_DISKAUDIOFILE=/dev/null",
+                                        "XDG_CONFIG_HOME=" + home + "/config",
+                                        "XDG_DATA_HOME=" + home + "/data",
+                                        "XDG_PICTURES_DIR=" + home,
+                                        "HOME=" + home};
         env.insert(env.end(), more.begin(), more.end());
         // In a sanitizer build, Xlib's and SDL's own allocations kept until exit would count as
         // leaks and fail the run; the game's own leaks are caught by the headless tests.

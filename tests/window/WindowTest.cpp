@@ -18,7 +18,8 @@ using namespace window_rig;
 std::vector<fs::path> screenshots(const fs::path& folder) {
     std::vector<fs::path> shots;
     for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().extension() == ".png" && e.path().filename().string().starts_with("space4-")) shots.push_back(e.path());
+        if (e.path().extension() == ".png" && e.path().filename().string().starts_with("space4-"))
+            shots.push_back(e.path());
     return shots;
 }
 
@@ -39,15 +40,16 @@ fs::path newestScreenshot(const fs::path& folder, size_t n) {
 
 // The headless host's last frame for these keys, with seed 1 (no key: the title).
 bool headlessScreenshot(const fs::path& home, const std::string& script, const fs::path& png) {
-    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 1 --drive-c " + (home / "c1").string() +
-                            " --keys '" + script + "' --screenshot " + png.string() + " >/dev/null 2>&1";
+    const std::string cmd = std::string(SPACE4_BINARY) + " --headless --seed 1 --drive-c " +
+                            (home / "c1").string() + " --keys '" + script + "' --screenshot " + png.string() +
+                            " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
 }
 
 // The game on x with seed 1, its window up and given the keyboard; null if it never opened.
 std::unique_ptr<WindowGame> openGame(const Xvfb& x, const fs::path& home) {
-    auto game = std::make_unique<WindowGame>(x, std::vector<std::string>{"--seed", "1", "--drive-c", (home / "c").string()},
-                                             home.string());
+    auto game = std::make_unique<WindowGame>(
+        x, std::vector<std::string>{"--seed", "1", "--drive-c", (home / "c").string()}, home.string());
     if (!game->waitForWindow()) return nullptr;
     return game;
 }
@@ -77,7 +79,8 @@ struct Awaited {
     bool shownIn(const std::vector<uint32_t>& shown) const {
         if (shown.size() != picture.size()) return false;
         for (size_t i = 0; i < shown.size(); ++i)
-            if (shown[i] != picture[i] && !(int(i / 640) == markerY && int(i % 640) >= markerX && int(i % 640) <= markerX + 3))
+            if (shown[i] != picture[i] &&
+                !(int(i / 640) == markerY && int(i % 640) >= markerX && int(i % 640) <= markerX + 3))
                 return false;
         return true;
     }
@@ -89,21 +92,23 @@ TEST(Window, ItsFrameEqualsTheHeadlessHostsForTheSameKeys) {
     // The introduction, moves on the map, the ship's view with a move, and the quit prompt. (With
     // seed 1 no move meets anything: an episode's waits would make the outcome depend on when
     // a key comes, which the headless typist and a person time differently.)
-    const Step steps[] = {{"a", "a"},         {"b", "b"},         {"c", "c"},         {"d", "d"},
-                          {"Right", "<right>"}, {"Right", "<right>"}, {"Down", "<down>"}, {"space", "<space>"},
-                          {"Left", "<left>"},   {"Escape", "<esc>"}};
+    const Step steps[] = {{"a", "a"},         {"b", "b"},           {"c", "c"},
+                          {"d", "d"},         {"Right", "<right>"}, {"Right", "<right>"},
+                          {"Down", "<down>"}, {"space", "<space>"}, {"Left", "<left>"},
+                          {"Escape", "<esc>"}};
     // What the headless host shows before the first key and after each, the game waiting.
     std::vector<Awaited> awaited;
     std::string script;
     for (size_t i = 0; i <= std::size(steps); ++i) {
         if (i > 0) script += std::string(steps[i - 1].script) + " ";
         const fs::path shot = home / ("headless" + std::to_string(i) + ".png");
-        const auto run = testing_support::launchProgram(
-            {"--seed", "1", "--drive-c", (home / "c1").string(), "--keys", script, "--screenshot", shot.string()});
+        const auto run = testing_support::launchProgram({"--seed", "1", "--drive-c", (home / "c1").string(),
+                                                         "--keys", script, "--screenshot", shot.string()});
         ASSERT_EQ(run.status, 0) << run.err;
         Awaited a{readRgb(shot.string())};
         ASSERT_EQ(a.picture.size(), size_t(640 * 480));
-        if (run.field("mapView") == "0") a.markerX = std::stoi(run.field("shipX")), a.markerY = std::stoi(run.field("shipY"));
+        if (run.field("mapView") == "0")
+            a.markerX = std::stoi(run.field("shipX")), a.markerY = std::stoi(run.field("shipY"));
         awaited.push_back(std::move(a));
     }
 
@@ -118,7 +123,8 @@ TEST(Window, ItsFrameEqualsTheHeadlessHostsForTheSameKeys) {
     ASSERT_TRUE(waitUntil([&] { return awaited[0].shownIn(shown()); })) << "the title";
     for (size_t i = 0; i < std::size(steps); ++i) {
         game.key(steps[i].keysym, 0ms);
-        ASSERT_TRUE(waitUntil([&] { return awaited[i + 1].shownIn(shown()); })) << "after " << steps[i].keysym;
+        ASSERT_TRUE(waitUntil([&] { return awaited[i + 1].shownIn(shown()); }))
+            << "after " << steps[i].keysym;
     }
     game.key("F12", 0ms);
     const auto got = readRgb(newestScreenshot(home, 1).string());
@@ -157,13 +163,15 @@ TEST(Window, AltEnterAndF11ToggleFullscreenEveryTime) {
     ASSERT_TRUE(windowed);
     EXPECT_EQ((*windowed)[2], 1280);
     EXPECT_EQ((*windowed)[3], 960);
-    ASSERT_TRUE(waitUntil([&] { return shownRow(x, (*windowed)[0], (*windowed)[1], y) == want; })) << "the title";
+    ASSERT_TRUE(waitUntil([&] { return shownRow(x, (*windowed)[0], (*windowed)[1], y) == want; }))
+        << "the title";
     const std::array<int, 4> full = {0, 0, 1920, 1080};
     for (const char* toggle : {"F11", "alt+Return", "F11", "alt+Return"}) {
         game.key(toggle, 0ms);
         EXPECT_TRUE(waitUntil([&] { return game.geometry() == full; })) << toggle << " into fullscreen";
         // The whole picture at 2x in the middle of the screen: nothing cut off at the right.
-        EXPECT_TRUE(waitUntil([&] { return shownRow(x, 320, 60, y) == want; })) << toggle << " into fullscreen";
+        EXPECT_TRUE(waitUntil([&] { return shownRow(x, 320, 60, y) == want; }))
+            << toggle << " into fullscreen";
         game.key(toggle, 0ms);
         EXPECT_TRUE(waitUntil([&] { return game.geometry() == windowed; })) << toggle << " out of fullscreen";
         EXPECT_TRUE(waitUntil([&] { return shownRow(x, (*windowed)[0], (*windowed)[1], y) == want; }))
@@ -188,7 +196,7 @@ TEST(Window, ThePauseKeyHoldsTheGameAndItsKeys) {
     const auto name = [&] { return x.xdotool("getwindowname " + game.window()); };
     game.key("Pause", 0ms);
     EXPECT_TRUE(waitUntil([&] { return name().find("paused") != std::string::npos; }));
-    game.key("a", 0ms);  // a paused machine has no keyboard: the title stays
+    game.key("a", 0ms);    // a paused machine has no keyboard: the title stays
     game.key("F12", 0ms);  // the window's own keys still work
     const fs::path shot = newestScreenshot(home, 1);
     game.key("Pause", 0ms);
@@ -242,7 +250,9 @@ TEST(Window, AFreshPlayerGetsAConfigFileWithTheDefaults) {
     ASSERT_TRUE(started);
     const fs::path file = home / "config" / "space4" / "space4.ini";
     std::string text;
-    ASSERT_TRUE(waitUntil([&] { return (text = testing_support::slurp(file)).find("pause-on-focus-loss") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return (text = testing_support::slurp(file)).find("pause-on-focus-loss") != std::string::npos;
+    }));
     EXPECT_NE(text.find("volume = 100"), std::string::npos);
     EXPECT_NE(text.find("pause-on-focus-loss = false"), std::string::npos);
 }
@@ -258,7 +268,9 @@ TEST(Window, WithoutAnAudioDeviceOneLineSaysWhy) {
     WindowGame game(x, {"--seed", "1", "--drive-c", (home / "c").string()}, home.string(), output.string(),
                     {"SDL_AUDIODRIVER=alsa", "AUDIODEV=space4-no-such-device"});
     ASSERT_TRUE(game.waitForWindow());
-    const auto said = [&] { return testing_support::slurp(output).find("space4: no audio") != std::string::npos; };
+    const auto said = [&] {
+        return testing_support::slurp(output).find("space4: no audio") != std::string::npos;
+    };
     waitUntil([&] { return said() || game.exited(); });
     EXPECT_FALSE(game.exited()) << "the game plays on without sound";
     game.close();
@@ -297,7 +309,8 @@ TEST(Window, AReplayWithoutACardOpensNoAudioDevice) {
     std::ifstream in(output);
     const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(said.find("audio"), std::string::npos) << said;
-    EXPECT_NE(said.find("Soundcard not detected!"), std::string::npos) << "the recorded machine had no card: " << said;
+    EXPECT_NE(said.find("Soundcard not detected!"), std::string::npos)
+        << "the recorded machine had no card: " << said;
 }
 
 }  // namespace

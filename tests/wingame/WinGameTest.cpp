@@ -48,7 +48,9 @@ public:
     }
 
 private:
-    static bool contains(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
+    static bool contains(const std::string& line, const char* text) {
+        return line.find(text) != std::string::npos;
+    }
     static std::string lastText(const std::vector<std::string>& trace) {
         for (auto it = trace.rbegin(); it != trace.rend(); ++it)
             if (it->rfind("text ", 0) == 0) return *it;
@@ -176,9 +178,9 @@ TEST(WinningGame, AnAutopilotWinsAndTheProgramWinsWithItsKeys) {
 
     // --- the program, headless, with those keys, and the narrator listening ---
     const fs::path transcript = folder / "win.speech";
-    const auto run = testing_support::launchProgram({"--seed", std::to_string(kSeed), "--data",
-                                                     SPACE4_DATA_DIR_FOR_TESTS, "--keys-file", script.string(),
-                                                     "--speech-out", transcript.string()});
+    const auto run =
+        testing_support::launchProgram({"--seed", std::to_string(kSeed), "--data", SPACE4_DATA_DIR_FOR_TESTS,
+                                        "--keys-file", script.string(), "--speech-out", transcript.string()});
     EXPECT_EQ(run.status, 0) << run.err;
     // The transcript ends with the closing text, said as the screen shows it.
     const auto said = testing_support::readLines(transcript);
@@ -192,7 +194,8 @@ TEST(WinningGame, AnAutopilotWinsAndTheProgramWinsWithItsKeys) {
     const auto& programTrace = run.trace;
     expectWon(programTrace);
     // Same seed, same keys, same machine: the same game, line for line.
-    const auto [mine, theirs] = std::mismatch(trace.begin(), trace.end(), programTrace.begin(), programTrace.end());
+    const auto [mine, theirs] =
+        std::mismatch(trace.begin(), trace.end(), programTrace.begin(), programTrace.end());
     EXPECT_TRUE(mine == trace.end() && theirs == programTrace.end())
         << "the traces part at line " << (mine - trace.begin()) << ": in-process \""
         << (mine == trace.end() ? "(end)" : *mine) << "\", program \""

@@ -67,14 +67,18 @@ TEST(MapPlaces, EachPlaceStartsItsEpisodeInTheShipsViewWhenTheShipLandsExactlyOn
         const std::vector<std::string> pictures = {"picture instr.pcx 0 0", "picture space.pcx 160 20",
                                                    std::string("picture ") + p.picture + " 160 20"};
         EXPECT_EQ(a.pictures, pictures);
-        EXPECT_NE(std::find(a.texts.begin(), a.texts.end(), GameHarness::textLine(25, 355, p.fg, 240, p.firstLine)),
-                  a.texts.end());
+        EXPECT_NE(
+            std::find(a.texts.begin(), a.texts.end(), GameHarness::textLine(25, 355, p.fg, 240, p.firstLine)),
+            a.texts.end());
         EXPECT_EQ(a.mapView, 1);
     }
 }
 
 TEST(MapPlaces, OnePixelOffAPlaceStartsNothing) {
-    struct Approach { int16_t dx, dy; const char* key; };  // where the ship ends, and the key that took it there
+    struct Approach {
+        int16_t dx, dy;
+        const char* key;
+    };  // where the ship ends, and the key that took it there
     const Approach kAround[] = {{-1, 0, "<right>"}, {1, 0, "<left>"}, {0, -1, "<down>"}, {0, 1, "<up>"}};
     for (const Place& p : kPlaceTable)
         for (const Approach& a : kAround) {

@@ -8,8 +8,8 @@
 
 namespace {
 
-using testing_support::GameHarness;
 using space4::GameState;
+using testing_support::GameHarness;
 
 // A seed whose first draw, as randomInt(n, offset) takes it, gives want.
 uint64_t seedGiving(int16_t n, int16_t offset, int16_t want) {
@@ -50,26 +50,54 @@ struct EventCase {
 };
 
 const EventCase kEventCases[] = {
-    {1, "WE HAVE HIT AN UNCHARTED ASTEROID FIELD.  THERE IS DAMAGE TO THE SHIP.", {200, 1000, 10, 35}, {195, 1000, 10, 35}},
-    {2, "WE ARE IN AN ELECTRICAL STORM, OUR LASERS HAVE SHORTED OUT!", {200, 1000, 16, 35}, {200, 1000, 3, 35}},
-    {3, "AN ENERGY LEECH HAS GOT US. IT TOOK SOME OF OUR FUEL, SIR!", {200, 1000, 10, 35}, {200, 980, 10, 35}},
+    {1,
+     "WE HAVE HIT AN UNCHARTED ASTEROID FIELD.  THERE IS DAMAGE TO THE SHIP.",
+     {200, 1000, 10, 35},
+     {195, 1000, 10, 35}},
+    {2,
+     "WE ARE IN AN ELECTRICAL STORM, OUR LASERS HAVE SHORTED OUT!",
+     {200, 1000, 16, 35},
+     {200, 1000, 3, 35}},
+    {3,
+     "AN ENERGY LEECH HAS GOT US. IT TOOK SOME OF OUR FUEL, SIR!",
+     {200, 1000, 10, 35},
+     {200, 980, 10, 35}},
     {4, "UNSEEN WORMHOLE! WE MUST RE-MANEUVER, FUEL HAS BEEN LOST.", {200, 15, 10, 35}, {200, -15, 10, 35}},
-    {5, "A SPY SNUCK ABOARD AND HAS RENDERED OUR PLASMA TORPEDOS USELESS.", {200, 1000, 10, 45}, {200, 1000, 10, 3}},
+    {5,
+     "A SPY SNUCK ABOARD AND HAS RENDERED OUR PLASMA TORPEDOS USELESS.",
+     {200, 1000, 10, 45},
+     {200, 1000, 10, 3}},
     {6, "A REACTOR HAS EXPLODED SIR, 3 INJURED.  FUEL WAS LOST!", {200, 1000, 10, 35}, {200, 990, 10, 35}},
     {7, "SIR, ENGINEER YORKA HAS FOUND A WAY TO OPTIMIZE LASERS.", {200, 1000, 13, 35}, {200, 1000, 16, 35}},
-    {8, "ACCIDENT IN WEAPONS CONTROL, THE TORPEDO WEAPON IS DAMAGED.", {200, 1000, 10, 2}, {200, 1000, 10, -3}},
-    {9, "A SOLAR FLARE CAUGHT US OFF GUARD, WEAPONS ARE PERMANENTLY DAMAGED!", {200, 1000, 12, 45}, {200, 1000, 1, 1}},
+    {8,
+     "ACCIDENT IN WEAPONS CONTROL, THE TORPEDO WEAPON IS DAMAGED.",
+     {200, 1000, 10, 2},
+     {200, 1000, 10, -3}},
+    {9,
+     "A SOLAR FLARE CAUGHT US OFF GUARD, WEAPONS ARE PERMANENTLY DAMAGED!",
+     {200, 1000, 12, 45},
+     {200, 1000, 1, 1}},
     // 16-bit arithmetic, wrapping and without limits.
-    {1, "WE HAVE HIT AN UNCHARTED ASTEROID FIELD.  THERE IS DAMAGE TO THE SHIP.", {-32766, 1000, 10, 35}, {32765, 1000, 10, 35}},
-    {3, "AN ENERGY LEECH HAS GOT US. IT TOOK SOME OF OUR FUEL, SIR!", {200, -32760, 10, 35}, {200, 32756, 10, 35}},
-    {7, "SIR, ENGINEER YORKA HAS FOUND A WAY TO OPTIMIZE LASERS.", {200, 1000, 32766, 35}, {200, 1000, -32767, 35}},
+    {1,
+     "WE HAVE HIT AN UNCHARTED ASTEROID FIELD.  THERE IS DAMAGE TO THE SHIP.",
+     {-32766, 1000, 10, 35},
+     {32765, 1000, 10, 35}},
+    {3,
+     "AN ENERGY LEECH HAS GOT US. IT TOOK SOME OF OUR FUEL, SIR!",
+     {200, -32760, 10, 35},
+     {200, 32756, 10, 35}},
+    {7,
+     "SIR, ENGINEER YORKA HAS FOUND A WAY TO OPTIMIZE LASERS.",
+     {200, 1000, 32766, 35},
+     {200, 1000, -32767, 35}},
 };
 
 TEST_F(World, EachSpaceEventTellsItsLineAndChangesItsValues) {
     for (const EventCase& c : kEventCases) {
         SCOPED_TRACE(c.event);
         start("<space>");
-        s().hull = c.before[0], s().fuel = c.before[1], s().laserPower = c.before[2], s().torpedoPower = c.before[3];
+        s().hull = c.before[0], s().fuel = c.before[1], s().laserPower = c.before[2],
+        s().torpedoPower = c.before[3];
         s().food = 777, s().shields = 150, s().energy = 60;
         h->game->random().seed(seedGiving(9, 1, c.event));
         ASSERT_EQ(run([](space4::Game& g) { g.runSpaceEvent(); }), "returned");
@@ -136,7 +164,8 @@ TEST_F(World, AStarBaseRestoresTheTorpedosOnlyWithWeakLasers) {
     struct Case {
         int16_t laser, torpedo, laserAfter, torpedoAfter;
     };
-    const Case cases[] = {{3, 3, 10, 35}, {13, 3, 13, 3}, {1, 1, 10, 35}, {10, 3, 10, 3}, {9, 50, 10, 50}, {-500, -20, 10, 35}};
+    const Case cases[] = {{3, 3, 10, 35}, {13, 3, 13, 3},  {1, 1, 10, 35},
+                          {10, 3, 10, 3}, {9, 50, 10, 50}, {-500, -20, 10, 35}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.laser << "/" << c.torpedo);
         start("<space> <space>");
@@ -156,7 +185,8 @@ TEST_F(World, EachStarBaseOfferShowsItsLineAndTakesEffect) {
         std::function<void(const GameState&)> check;
     };
     const Case cases[] = {
-        {1, "NEW TECHNOLOGY HAS OPTIMIZED YOUR LASERS.", 3, 35, [](const GameState& g) { EXPECT_EQ(g.laserPower, 12); }},
+        {1, "NEW TECHNOLOGY HAS OPTIMIZED YOUR LASERS.", 3, 35,
+         [](const GameState& g) { EXPECT_EQ(g.laserPower, 12); }},
         {2, "WE HAVE UPGRADED YOUR TORPEDOS FOR MAXIMUM POWER.", 10, 50,
          [](const GameState& g) { EXPECT_EQ(g.torpedoPower, 45); }},
         {3, "NEW IMPROVEMENTS HAVE BEEN MADE IN SHIELDS. YOUR SHIELDS ARE MAXIMIZED.", 10, 35,
@@ -200,8 +230,8 @@ TEST_F(World, TalaTakesOnlyTheLetterOfTheSymbol) {
         const char* key;
         bool right;
     };
-    const Case cases[] = {{"B", true}, {"b", true}, {"&", false}, {"A", false}, {"a", false},
-                          {"<esc>", false}, {"<left>", false}, {"<space>", false}};
+    const Case cases[] = {{"B", true},  {"b", true},      {"&", false},      {"A", false},
+                          {"a", false}, {"<esc>", false}, {"<left>", false}, {"<space>", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         start(std::string("<space> ") + c.key + " <space>");
@@ -212,7 +242,8 @@ TEST_F(World, TalaTakesOnlyTheLetterOfTheSymbol) {
         EXPECT_EQ(texts[5], planetText(395, "A-@  B-&  C-*  D-^  E-%  F-+  G-#"));
         if (c.right) {
             EXPECT_EQ(texts[6], planetText(355, "YOU HAVE CHOSEN CORRECTLY! THE PRIESTS GIVE YOU DETAILED "));
-            EXPECT_EQ(texts[7], planetText(375, "INSTRUCTIONS ON HOW TO DEACTIVE THE ENERGY FIELD ON PARCHMENT."));
+            EXPECT_EQ(texts[7],
+                      planetText(375, "INSTRUCTIONS ON HOW TO DEACTIVE THE ENERGY FIELD ON PARCHMENT."));
         } else {
             EXPECT_EQ(texts[6], planetText(355, "YOU HAVE CHOSEN INCORRECTLY OR GUESSED AGAIN."));
             EXPECT_EQ(texts[7], planetText(375, "THE PRIESTS BAN YOU FROM THE PLANET."));
@@ -243,7 +274,8 @@ TEST_F(World, CalmelaxOpensOnlyWithTheOrb) {
             planetText(355, "THERE IS A SEALED ENTRANCE TO THE UNDERGROUND STRUCTURE."),
         };
         if (orb != 0) {
-            expected.push_back(planetText(375, "YOUR ARCHEOLOGIST PLACES THE ORB INTO AN OPENING AND IT OPENS. "));
+            expected.push_back(
+                planetText(375, "YOUR ARCHEOLOGIST PLACES THE ORB INTO AN OPENING AND IT OPENS. "));
             expected.push_back(
                 planetText(395, "INSIDE YOUR CREW DECIPHERS THE LOCATION OF ANOTHER COLONY X:831 Y:566."));
         } else {
@@ -290,8 +322,7 @@ TEST_F(World, TheDesertWorldNamesRibia) {
     const std::vector<std::string> expected = {
         planetText(355, "YOU ARRIVE AT AN UNKNOWN DESERT WORLD. AMONGST THE SANDS"),
         planetText(375, "YOUR CREW DECIPHERS THAT ANOTHER SHIP CRASHED MANY AEONS AGO ON THE"),
-        planetText(395, "PLANET RIBIA X:1022 Y:911 WHICH MIGHT HAVE A CLUE ABOUT THE DERELICT SHIP."),
-        kHint};
+        planetText(395, "PLANET RIBIA X:1022 Y:911 WHICH MIGHT HAVE A CLUE ABOUT THE DERELICT SHIP."), kHint};
     EXPECT_EQ(h->texts(), expected);
     EXPECT_TRUE(h->has("picture PLANET1.PCX 160 20"));
 }
@@ -302,14 +333,20 @@ const std::string kRingLine = planetText(355, "USING THE RING FROM THE PLANET RI
 const std::string kNoEntry = planetText(375, "YOU HAVE NO WAY TO ENTER THE SHIP.");
 const std::string kField =
     planetText(355, "THERE IS A STRANGE ENERGY FIELD INSIDE THE SHIP. FURTHER ENTRANCE IMPOSSIBLE!");
-const std::string kInside = planetText(355, "USING THE PARCHMENT YOUR CREW DEACTIVES THE FIELD, AND YOU'RE IN!");
+const std::string kInside =
+    planetText(355, "USING THE PARCHMENT YOUR CREW DEACTIVES THE FIELD, AND YOU'RE IN!");
 
 const std::vector<std::string> kClosingText = {
-    GameHarness::textLine(5, 30, 9, 0, "YOUR MISSION IS COMPLETE. A SUPERPOWERFUL WEAPON OF MASS DESTRUCTION WAS "),
-    GameHarness::textLine(5, 60, 9, 0, "FOUND AND IS CAREFULLY BEING ANALYZED BY STAR LEAGUE SCIENTISTS WITH "),
-    GameHarness::textLine(5, 90, 9, 0, "AWAY FROM THOSE WHO WOULD DO EVIL WITH IT.  YOU ARE GIVEN THE HIGHEST "),
-    GameHarness::textLine(5, 120, 9, 0, "AWARD BY THE STAR LEAGUE AND ARE DECORATED IN FRONT OF THE UNIVERSE."),
-    GameHarness::textLine(5, 150, 9, 0, "YOU ARE THEN GIVEN A PASS TO PLANET YUMILA, THE PLANET OF INFINITE DELIGHTS"),
+    GameHarness::textLine(5, 30, 9, 0,
+                          "YOUR MISSION IS COMPLETE. A SUPERPOWERFUL WEAPON OF MASS DESTRUCTION WAS "),
+    GameHarness::textLine(5, 60, 9, 0,
+                          "FOUND AND IS CAREFULLY BEING ANALYZED BY STAR LEAGUE SCIENTISTS WITH "),
+    GameHarness::textLine(5, 90, 9, 0,
+                          "AWAY FROM THOSE WHO WOULD DO EVIL WITH IT.  YOU ARE GIVEN THE HIGHEST "),
+    GameHarness::textLine(5, 120, 9, 0,
+                          "AWARD BY THE STAR LEAGUE AND ARE DECORATED IN FRONT OF THE UNIVERSE."),
+    GameHarness::textLine(5, 150, 9, 0,
+                          "YOU ARE THEN GIVEN A PASS TO PLANET YUMILA, THE PLANET OF INFINITE DELIGHTS"),
     GameHarness::textLine(5, 180, 9, 0, "FOR MUCH NEEDED REST AND RELAXATION..."),
 };
 

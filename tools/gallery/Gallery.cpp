@@ -52,7 +52,8 @@ struct Screen {
     std::array<uint8_t, 768> palette{};  // display units
 
     void point(int x, int y, int colour) {
-        if (x >= 0 && y >= 0 && x < kWidth && y < kHeight) pixels[y * kWidth + x] = static_cast<uint8_t>(colour);
+        if (x >= 0 && y >= 0 && x < kWidth && y < kHeight)
+            pixels[y * kWidth + x] = static_cast<uint8_t>(colour);
     }
     void fill(int x1, int y1, int x2, int y2, int colour) {
         for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
@@ -93,7 +94,8 @@ void drawText(Screen& screen, const Font& font, int x, int y, int fg, int bg, co
     for (unsigned char c : text) {
         for (int row = 0; row < font.height; ++row) {
             const uint8_t bits = font.bytes[2 + 16 * c + row];
-            for (int col = 0; col < font.width; ++col) screen.point(x + col, y + row, (bits & (0x80 >> col)) ? fg : bg);
+            for (int col = 0; col < font.width; ++col)
+                screen.point(x + col, y + row, (bits & (0x80 >> col)) ? fg : bg);
         }
         x += font.width;
     }
@@ -101,8 +103,10 @@ void drawText(Screen& screen, const Font& font, int x, int y, int fg, int bg, co
 
 void drawStatusPanel(Screen& screen, const Font& font, int textColour, const std::string& message) {
     // Bars at sample values: shields 150, fuel 800, energy 100, damage 30, food 640, speed 10.
-    struct Bar { int x, y, length, colour; };
-    const Bar bars[] = {{22, 102, 75, 252}, {22, 162, 80, 244}, {22, 222, 100, 243},
+    struct Bar {
+        int x, y, length, colour;
+    };
+    const Bar bars[] = {{22, 102, 75, 252},  {22, 162, 80, 244},  {22, 222, 100, 243},
                         {512, 102, 30, 249}, {512, 162, 64, 242}, {512, 222, 10, 252}};
     for (const Bar& b : bars) {
         screen.fill(b.x, b.y, b.x + b.length, b.y + 20, b.colour);
@@ -155,14 +159,16 @@ std::optional<platform::pcx::Image> load(const fs::path& data, const std::string
 
 bool save(const Screen& screen, const fs::path& path) {
     std::string error;
-    if (!platform::writePng(path.string(), screen.pixels.data(), kWidth, kHeight, screen.palette.data(), &error)) {
+    if (!platform::writePng(path.string(), screen.pixels.data(), kWidth, kHeight, screen.palette.data(),
+                            &error)) {
         std::cerr << error << '\n';
         return false;
     }
     return true;
 }
 
-bool writeFullScreen(const fs::path& data, const fs::path& out, const std::string& name, Screen* keep = nullptr) {
+bool writeFullScreen(const fs::path& data, const fs::path& out, const std::string& name,
+                     Screen* keep = nullptr) {
     const auto image = load(data, name);
     if (!image) return false;
     Screen screen;

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.empty() || (!isVoice && bytes.size() > kMaxTuneBytes) || bytes.size() > (768u << 10)) {
-        std::cerr << path << ": " << bytes.size() << " bytes; a tune holds 1 to 65,520, a recording up to 768 KB\n";
+        std::cerr << path << ": " << bytes.size()
+                  << " bytes; a tune holds 1 to 65,520, a recording up to 768 KB\n";
         return 1;
     }
 
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
     int peak = 0;
     double energy = 0;
     uint64_t count = 0;
-    const platform::Nanos limit = seconds > 0 ? start + platform::Nanos(seconds * platform::kSecond) : platform::kNever;
+    const platform::Nanos limit =
+        seconds > 0 ? start + platform::Nanos(seconds * platform::kSecond) : platform::kNever;
     platform::Nanos ended = playing() ? platform::kNever : pc.machine.now();
     for (;;) {
         const platform::Nanos now = pc.machine.now();
@@ -162,8 +164,10 @@ int main(int argc, char** argv) {
     voice.voiceStop();
     music.stopMusic();
 
-    const double length = double((ended == platform::kNever ? pc.machine.now() : ended) - start) / platform::kSecond;
-    std::printf("%s: %s %.2f s", path.c_str(), ended == platform::kNever ? "still playing after" : "sound", length);
+    const double length =
+        double((ended == platform::kNever ? pc.machine.now() : ended) - start) / platform::kSecond;
+    std::printf("%s: %s %.2f s", path.c_str(), ended == platform::kNever ? "still playing after" : "sound",
+                length);
     if (render)
         std::printf(", %llu samples, peak %d, rms %.0f", (unsigned long long)count, peak,
                     count ? std::sqrt(energy / double(count)) : 0.0);

@@ -38,11 +38,10 @@ struct KeyChoice {
 // Out of about a thousand: cursor keys (in strides), the view switch, the letters of the
 // encounter, combat and question prompts, the navigation digits, and rarely anything else.
 constexpr KeyChoice KeyChoiceTable[] = {
-    {"left", 150}, {"right", 150}, {"up", 150}, {"down", 150}, {"space", 60},
-    {"h", 20},     {"a", 20},      {"e", 20},   {"l", 20},    {"p", 20},     {"r", 20},
-    {"y", 30},     {"n", 12},      {"b", 10},   {"Y", 5},     {"N", 3},      {"x", 5},
-    {"&", 2},      {"1", 15},      {"2", 15},   {"3", 15},    {"enter", 8},  {"tab", 2},
-    {"f1", 3},     {"esc", 1},
+    {"left", 150}, {"right", 150}, {"up", 150}, {"down", 150}, {"space", 60}, {"h", 20}, {"a", 20},
+    {"e", 20},     {"l", 20},      {"p", 20},   {"r", 20},     {"y", 30},     {"n", 12}, {"b", 10},
+    {"Y", 5},      {"N", 3},       {"x", 5},    {"&", 2},      {"1", 15},     {"2", 15}, {"3", 15},
+    {"enter", 8},  {"tab", 2},     {"f1", 3},   {"esc", 1},
 };
 constexpr int kWaitPerMille = 10;   // a pause of up to two seconds before the next key
 constexpr int kLongestStride = 16;  // cursor keys come in runs of 1 to this many
@@ -82,9 +81,15 @@ constexpr Sighting SightingTable[] = {
 // The space events' texts all start in the message area's first line after it was cleared;
 // they are told apart from the rest by their words.
 constexpr const char* SpaceEventTextTable[] = {
-    "WE HAVE HIT AN UNCHARTED", "WE ARE IN AN ELECTRICAL STORM", "AN ENERGY LEECH",
-    "UNSEEN WORMHOLE!", "A SPY SNUCK ABOARD", "A REACTOR HAS EXPLODED",
-    "SIR, ENGINEER YORKA", "ACCIDENT IN WEAPONS CONTROL", "A SOLAR FLARE",
+    "WE HAVE HIT AN UNCHARTED",
+    "WE ARE IN AN ELECTRICAL STORM",
+    "AN ENERGY LEECH",
+    "UNSEEN WORMHOLE!",
+    "A SPY SNUCK ABOARD",
+    "A REACTOR HAS EXPLODED",
+    "SIR, ENGINEER YORKA",
+    "ACCIDENT IN WEAPONS CONTROL",
+    "A SOLAR FLARE",
 };
 
 constexpr size_t kMostFaults = 20;
@@ -167,7 +172,8 @@ private:
     void mix(std::string_view kind, std::string_view s, int a = 0, int b = 0, int c = 0, int d = 0) {
         const auto add = [&](const void* p, size_t n) {
             const auto* bytes = static_cast<const uint8_t*>(p);
-            for (size_t i = 0; i < n; ++i) report_.traceHash = (report_.traceHash ^ bytes[i]) * 0x100000001B3ull;
+            for (size_t i = 0; i < n; ++i)
+                report_.traceHash = (report_.traceHash ^ bytes[i]) * 0x100000001B3ull;
         };
         add(kind.data(), kind.size());
         add(s.data(), s.size());
@@ -246,15 +252,26 @@ void writeStartingSave(const fs::path& driveC, uint64_t seed) {
     const auto flag = [&] { return int16_t(rng() % 2); };
     const int16_t soundModes[] = {-1, 0, 1, 2};
     // marker, x, y, fuel, food, torpedos, lasers, speed, orb, ring, parchment, sound, hull
-    const int16_t values[space4::SaveGameFile::kRecords] = {
-        1, int16_t(place.x + (alongX ? step : 0)), int16_t(place.y + (alongX ? 0 : step)), 1000, 1000, 35, 10, 2,
-        flag(), flag(), flag(), soundModes[rng() % 4], 200};
+    const int16_t values[space4::SaveGameFile::kRecords] = {1,
+                                                            int16_t(place.x + (alongX ? step : 0)),
+                                                            int16_t(place.y + (alongX ? 0 : step)),
+                                                            1000,
+                                                            1000,
+                                                            35,
+                                                            10,
+                                                            2,
+                                                            flag(),
+                                                            flag(),
+                                                            flag(),
+                                                            soundModes[rng() % 4],
+                                                            200};
     std::vector<uint8_t> bytes;
     for (int n = 1; n <= space4::SaveGameFile::kRecords; ++n)
         space4::SaveGameFile::writeRecord(bytes, n, values[n - 1]);
     const fs::path file = driveC / "vellicor" / "kestrium" / "save.gam";
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 fs::path freshDriveC(uint64_t seed) {
@@ -289,7 +306,8 @@ std::string randomKeyScript(uint64_t seed, int64_t keys) {
         const KeyChoice* choice = KeyChoiceTable;
         while (pick >= choice->weight) pick -= choice++->weight;
         int64_t times = 1;
-        if (isCursor(choice->token)) times = std::min<int64_t>(1 + int64_t(rng() % kLongestStride), keys - typed);
+        if (isCursor(choice->token))
+            times = std::min<int64_t>(1 + int64_t(rng() % kLongestStride), keys - typed);
         const bool named = std::strlen(choice->token) > 1;
         if (times > 1) script += std::string("<") + choice->token + "*" + std::to_string(times) + "> ";
         else if (named) script += std::string("<") + choice->token + "> ";

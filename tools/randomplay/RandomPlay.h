@@ -26,10 +26,10 @@ struct RunOptions {
 
 struct RunReport {
     uint64_t seed = 0;
-    int64_t keysTyped = 0;   // in the script
-    int64_t keysTaken = 0;   // by the game
+    int64_t keysTyped = 0;  // in the script
+    int64_t keysTaken = 0;  // by the game
     int launches = 0;
-    int games = 0;           // new games begun (the title shown)
+    int games = 0;                       // new games begun (the title shown)
     std::map<std::string, int> endings;  // how launches ended: quit, lose, win, script
     std::map<std::string, int> visits;   // episodes met, by the picture they show
     long rssStartKb = 0, rssEndKb = 0;   // of the process, at the run's start and end

@@ -16,8 +16,9 @@
 namespace {
 
 void usage() {
-    std::fputs("usage: space4-randomplay [--seeds N] [--keys K] [--seed0 S] [--data DIR] [--stack KB] [--quiet]\n",
-               stderr);
+    std::fputs(
+        "usage: space4-randomplay [--seeds N] [--keys K] [--seed0 S] [--data DIR] [--stack KB] [--quiet]\n",
+        stderr);
 }
 
 std::string visitsText(const randomplay::RunReport& r) {
@@ -73,24 +74,26 @@ int main(int argc, char** argv) {
         for (const auto& [e, k] : r.endings) endings[e] += k;
         for (const auto& [v, k] : r.visits) visits[v] += k;
         if (!quiet || !r.faults.empty()) {
-            std::printf("seed %llu: %lld keys taken of %lld, %d launches, %d games, %.1f s, rss %ld -> %ld kB, "
-                        "stack %zu kB, trace %016llx;%s\n",
-                        (unsigned long long)r.seed, (long long)r.keysTaken, (long long)r.keysTyped, r.launches,
-                        r.games, r.seconds, r.rssStartKb, r.rssEndKb, r.stackMostBytes / 1024,
-                        (unsigned long long)r.traceHash, visitsText(r).c_str());
+            std::printf(
+                "seed %llu: %lld keys taken of %lld, %d launches, %d games, %.1f s, rss %ld -> %ld kB, "
+                "stack %zu kB, trace %016llx;%s\n",
+                (unsigned long long)r.seed, (long long)r.keysTaken, (long long)r.keysTyped, r.launches,
+                r.games, r.seconds, r.rssStartKb, r.rssEndKb, r.stackMostBytes / 1024,
+                (unsigned long long)r.traceHash, visitsText(r).c_str());
         }
         for (const std::string& f : r.faults) std::printf("  FAULT: %s\n", f.c_str());
         if (!r.faults.empty()) ++faulty;
         std::fflush(stdout);
     }
-    std::printf("\n%d runs: %lld keys taken (%lld typed), %d launches, %d games in %.1f s: %.0f keys/s\n", seeds,
-                (long long)taken, (long long)typed, launches, games, seconds, double(taken) / seconds);
+    std::printf("\n%d runs: %lld keys taken (%lld typed), %d launches, %d games in %.1f s: %.0f keys/s\n",
+                seeds, (long long)taken, (long long)typed, launches, games, seconds, double(taken) / seconds);
     std::printf("endings:");
     for (const auto& [e, k] : endings) std::printf(" %s=%d", e.c_str(), k);
     std::printf("\nmet:");
     for (const auto& [v, k] : visits) std::printf(" %s=%d", v.c_str(), k);
-    std::printf("\nresident memory: %ld kB at the start, %ld kB at the end, at most %ld kB more over one launch\n",
-                rssFirst, rssLast, growthMost);
+    std::printf(
+        "\nresident memory: %ld kB at the start, %ld kB at the end, at most %ld kB more over one launch\n",
+        rssFirst, rssLast, growthMost);
     std::printf("deepest stack: %zu kB of %zu kB\n", stackMost / 1024, options.stackBytes / 1024);
     std::printf("%s\n", faulty ? "FAULTS FOUND" : "no faults");
     return faulty ? 1 : 0;

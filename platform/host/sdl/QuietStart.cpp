@@ -49,7 +49,9 @@ std::string alsaLast;  // guarded by alsaMutex: ALSA may report from the audio t
 }  // namespace
 
 // An address of no known transport: libdbus gives up at once, without a fork.
-void noSessionBusAutolaunch() { setUnlessChosen("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "bus", "disabled:"); }
+void noSessionBusAutolaunch() {
+    setUnlessChosen("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "bus", "disabled:");
+}
 
 void skipComposeTable() { setUnlessChosen("XCOMPOSEFILE", "HOME", ".XCompose", "/dev/null"); }
 
@@ -81,7 +83,8 @@ void keepAlsaReports() {
     // closed, so that the handler outlives SDL's own use of the library.
     void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!library) return;
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) set(&keepAlsaReport);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler")))
+        set(&keepAlsaReport);
 #endif
 }
 

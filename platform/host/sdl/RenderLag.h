@@ -37,8 +37,8 @@ public:
     void reset() { primed_ = false; }
 
 private:
-    static constexpr Nanos kDeadband = 250 * kMicrosecond; // excess lag left alone
-    static constexpr Nanos kMaxCatchUp = 2 * kMillisecond; // per callback, when lagging too far
+    static constexpr Nanos kDeadband = 250 * kMicrosecond;  // excess lag left alone
+    static constexpr Nanos kMaxCatchUp = 2 * kMillisecond;  // per callback, when lagging too far
 
     Nanos target_;
     Nanos release_;  // per callback, the held low creeps up by this (a slow device's drift)

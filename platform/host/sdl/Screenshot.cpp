@@ -66,7 +66,8 @@ std::string picturesDirFromUserDirs(std::string_view userDirs, std::string_view 
 
 fs::path defaultScreenshotFolder() {
 #ifdef _WIN32
-    if (const fs::path pictures = win::knownFolder(win::KnownFolder::Pictures); isFolder(pictures)) return pictures;
+    if (const fs::path pictures = win::knownFolder(win::KnownFolder::Pictures); isFolder(pictures))
+        return pictures;
 #endif
     const std::string fromEnv = envOrEmpty("XDG_PICTURES_DIR");
     if (isFolder(fromEnv)) return fromEnv;
@@ -91,8 +92,8 @@ fs::path defaultScreenshotFolder() {
 
 std::string screenshotFileName(const std::tm& t, int n) {
     char name[96];
-    std::snprintf(name, sizeof name, "space4-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900,
-                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(name, sizeof name, "space4-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     std::string s = name;
     if (n > 0) s += "-" + std::to_string(n);
     return s + ".png";

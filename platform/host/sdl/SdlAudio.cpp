@@ -34,8 +34,8 @@ int deviceRate() {
 SdlAudio::SdlAudio(Mixer& mixer, const Clock& clock, const SdlAudioOptions& options)
     : mixer_(mixer), clock_(clock), options_(options), lag_(0, 0) {}
 
-std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock,
-                                         const SdlAudioOptions& options, std::string* error) {
+std::unique_ptr<SdlAudio> SdlAudio::open(Mixer& mixer, const Clock& clock, const SdlAudioOptions& options,
+                                         std::string* error) {
     keepAlsaReports();
     // SDL's reason, and ALSA's own where it reported one: the device behind SDL's words.
     auto reason = [](const char* what) {
@@ -96,8 +96,7 @@ bool SdlAudio::openDevice(SDL_AudioSpec want, int allowedChanges, SDL_AudioSpec&
 
 void SdlAudio::restIfLongSilent() {
     if (device_ == 0 || resting_ || !mixer_.silent()) return;
-    if (Nanos(quietBuffers_.load(std::memory_order_relaxed)) * bufferDuration() < kRestAfter)
-        return;
+    if (Nanos(quietBuffers_.load(std::memory_order_relaxed)) * bufferDuration() < kRestAfter) return;
     SDL_CloseAudioDevice(device_);  // returns once the audio thread has left the callback
     device_ = 0;
     resting_ = true;
@@ -111,7 +110,8 @@ void SdlAudio::wake() {
     want.freq = rate_;
     want.samples = Uint16(bufferFrames_);
     if (!openDevice(want, 0, got)) {
-        std::fprintf(stderr, "space4: the audio device could not be opened again: %s; playing on without sound\n",
+        std::fprintf(stderr,
+                     "space4: the audio device could not be opened again: %s; playing on without sound\n",
                      SDL_GetError());
         return;
     }

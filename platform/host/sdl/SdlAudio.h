@@ -28,15 +28,14 @@ struct SdlAudioOptions {
     // a callback that the scheduler runs late adds to it. Each callback wakes the audio thread,
     // which costs more than the rendering on some machines: 512 frames would double that.
     int bufferFrames = 1024;
-    int rate = 0;            // asked for; 0: the device's own, else the mixer's
-    double gain = 1.0;       // see volumeGain
+    int rate = 0;       // asked for; 0: the device's own, else the mixer's
+    double gain = 1.0;  // see volumeGain
     // Slack on top of one callback buffer: how much earlier than due a callback may run, and how
     // long the game may take from reading the clock to handing in the write it stamped.
     Nanos slack = 3 * kMillisecond;
     // Called on the audio thread after each buffer is rendered, with the buffer, the number of
     // the buffer's first sample and the clock as it is handed to the device (for measuring).
-    std::function<void(const int16_t* samples, size_t frames, uint64_t firstSample, Nanos handedAt)>
-        tap;
+    std::function<void(const int16_t* samples, size_t frames, uint64_t firstSample, Nanos handedAt)> tap;
     // Called on the audio thread at the end of every callback: the game may wake with it.
     std::function<void()> afterBuffer;
 };
@@ -47,8 +46,7 @@ public:
     // clock: it is read on the audio thread); both must outlive the SdlAudio. Null, with the
     // reason in *error, if no device opens; the machine then has no sound card.
     static std::unique_ptr<SdlAudio> open(Mixer& mixer, const Clock& clock,
-                                          const SdlAudioOptions& options = {},
-                                          std::string* error = nullptr);
+                                          const SdlAudioOptions& options = {}, std::string* error = nullptr);
     ~SdlAudio();  // stops and closes the device
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -76,9 +74,9 @@ private:
     static void SDLCALL callback(void* self, Uint8* stream, int len);
     void fill(int16_t* out, size_t frames);
     bool openDevice(SDL_AudioSpec want, int allowedChanges, SDL_AudioSpec& got);
-    void wake();                 // opens the resting device again
-    void anchor(Nanos now);      // puts the renderer's head exactly the target lag behind now
-    void moveOrigin(Nanos by);   // shifts the machine time of every sample yet to render
+    void wake();                // opens the resting device again
+    void anchor(Nanos now);     // puts the renderer's head exactly the target lag behind now
+    void moveOrigin(Nanos by);  // shifts the machine time of every sample yet to render
 
     Mixer& mixer_;
     const Clock& clock_;

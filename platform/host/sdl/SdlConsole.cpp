@@ -57,8 +57,7 @@ bool showsPictures(const char* driver) {
         if (SDL_strcasecmp(driver, blind) == 0) {
             if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
                 SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
-            else
-                SDL_SetError("the display named by DISPLAY or WAYLAND_DISPLAY could not be opened");
+            else SDL_SetError("the display named by DISPLAY or WAYLAND_DISPLAY could not be opened");
             return false;
         }
     }
@@ -100,12 +99,13 @@ void forgetFirstExposure() {
 void endOnHangUp() {
 #if !defined(_WIN32)  // Windows has no hang-up signal
     static void (*sdlTermHandler)(int) = nullptr;
-    struct sigaction term{}, hangUp{};
+    struct sigaction term {
+    }, hangUp{};
     if (sigaction(SIGTERM, nullptr, &term) != 0 || sigaction(SIGHUP, nullptr, &hangUp) != 0) return;
     if ((term.sa_flags & SA_SIGINFO) || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;
     if ((hangUp.sa_flags & SA_SIGINFO) || hangUp.sa_handler != SIG_DFL) return;
     sdlTermHandler = term.sa_handler;
-    struct sigaction ours{};
+    struct sigaction ours {};
     ours.sa_handler = [](int) { sdlTermHandler(SIGTERM); };
     sigemptyset(&ours.sa_mask);
     sigaction(SIGHUP, &ours, nullptr);
@@ -165,7 +165,8 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
         c->texture_.reset(SDL_CreateTexture(c->renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                             SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight));
         if (!c->texture_) return fail("no texture");
-        SDL_SetTextureScaleMode(c->texture_.get(), options.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(c->texture_.get(),
+                                options.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     // The picture is kept in the format of what it is copied to, so scaling it is a plain copy.
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
@@ -232,7 +233,8 @@ Nanos SdlConsole::nextTimedInput() const {
 
 void SdlConsole::soundTick() {
     // The game asked to be woken only from this moment on: an earlier call leaves it asleep.
-    if (std::chrono::steady_clock::now().time_since_epoch().count() < soundWakeFrom_.load(std::memory_order_acquire))
+    if (std::chrono::steady_clock::now().time_since_epoch().count() <
+        soundWakeFrom_.load(std::memory_order_acquire))
         return;
     {
         std::lock_guard lock(soundMutex_);
@@ -259,11 +261,13 @@ bool SdlConsole::waitForInput(std::chrono::steady_clock::time_point until) {
     for (;;) {
         if (!typed_.empty() || quit_ || paused_) return true;
         if (redraw_) repaintAll();
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         // SDL waits on the X connection (poll) for as long as it is asked: no wake-ups meanwhile.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, int(left.count()))) handle(event, lastFrame_ ? *lastFrame_ : blankFrame());
+        if (SDL_WaitEventTimeout(&event, int(left.count())))
+            handle(event, lastFrame_ ? *lastFrame_ : blankFrame());
         fullPumpAt_ = std::chrono::steady_clock::now();
     }
 }
@@ -374,7 +378,8 @@ void SdlConsole::handle(const SDL_Event& event, const Frame& frame) {
             texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight));
             if (texture_)
-                SDL_SetTextureScaleMode(texture_.get(), options_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+                SDL_SetTextureScaleMode(texture_.get(),
+                                        options_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
         shown_.forget();
         presented_ = false;
@@ -468,9 +473,9 @@ std::array<uint32_t, 256> SdlConsole::coloursFor(const Frame& frame) const {
     colours.fill(SDL_MapRGB(picture_->format, 0, 0, 0));
     if (!pictureVisible(frame)) return colours;
     for (size_t i = 0; i < colours.size(); ++i)
-        colours[i] = SDL_MapRGB(picture_->format, widenComponent(frame.palette[3 * i]),
-                                widenComponent(frame.palette[3 * i + 1]),
-                                widenComponent(frame.palette[3 * i + 2]));
+        colours[i] =
+            SDL_MapRGB(picture_->format, widenComponent(frame.palette[3 * i]),
+                       widenComponent(frame.palette[3 * i + 1]), widenComponent(frame.palette[3 * i + 2]));
     return colours;
 }
 

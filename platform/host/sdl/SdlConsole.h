@@ -34,9 +34,9 @@ namespace platform {
 
 struct SdlOptions {
     std::string title = "space4";
-    bool fullscreen = false;                 // start on the whole display
+    bool fullscreen = false;  // start on the whole display
     Scaling scaling = Scaling::Integer;
-    bool smooth = false;                     // false: sharp pixels (nearest); true: filtered
+    bool smooth = false;  // false: sharp pixels (nearest); true: filtered
     bool pauseOnFocusLoss = false;
     KeyRepeat keyRepeat = KeyRepeat::Dos;    // whose repeats a held key makes (see Typematic)
     std::filesystem::path icon;              // PNG for the window's icon; empty: none
@@ -107,8 +107,8 @@ private:
     void enter(KeyBuffer& buffer, std::string key, Nanos now);  // a full buffer loses it, with a beep
     Nanos machineNow() const;
     bool changedSinceShown(const Frame& frame) const;
-    void show(const Frame& frame, Nanos now);  // repaints what changed
-    void repaintAll();                         // the whole window, from the converted picture
+    void show(const Frame& frame, Nanos now);          // repaints what changed
+    void repaintAll();                                 // the whole window, from the converted picture
     void paintRows(RowSpan rows, ColumnSpan columns);  // that part of the picture onto the window
     std::array<uint32_t, 256> coloursFor(const Frame& frame) const;
     void toggleFullscreen();
@@ -124,13 +124,13 @@ private:
     Nanos soundBuffer_ = 0;
     std::mutex soundMutex_;
     std::condition_variable soundTicked_;
-    uint64_t soundTicks_ = 0;  // guarded by soundMutex_
+    uint64_t soundTicks_ = 0;                                        // guarded by soundMutex_
     std::atomic<std::chrono::steady_clock::rep> soundWakeFrom_ = 0;  // the wall's moment
     // The desktop's repeat of a key came down: its text, which follows, is dropped too.
     bool dropRepeatText_ = false;
     // A key came down whose character comes as text next: the key that then repeats.
     std::optional<uint32_t> awaitingText_;
-    Nanos polledAt_ = 0;  // the machine time of the last keyboard read or frame
+    Nanos polledAt_ = 0;                // the machine time of the last keyboard read or frame
     const Frame* lastFrame_ = nullptr;  // what the game showed last, for host keys met in a sleep
     SdlSubsystems video_;               // first in, last out: the objects below are made with it
     SdlWindowPtr window_;
@@ -156,13 +156,13 @@ private:
     std::chrono::steady_clock::time_point lookedAt_{};    // the connection, by the wall too
     bool pumpedOnce_ = false;
     bool fullscreen_ = false;
-    bool fakeFullscreen_ = false;   // fullscreen made by hand: no window manager to do it
+    bool fakeFullscreen_ = false;  // fullscreen made by hand: no window manager to do it
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     bool paused_ = false;
     bool pausedByFocus_ = false;
-    bool redraw_ = false;           // the window was exposed or resized
+    bool redraw_ = false;                 // the window was exposed or resized
     std::optional<Viewport> frameToFit_;  // the work area, until the window manager's frame is known
-    bool quit_ = false;             // the window was closed: the next call ends the run
+    bool quit_ = false;                   // the window was closed: the next call ends the run
 };
 
 }  // namespace platform

@@ -13,13 +13,13 @@ struct ExtendedKey {
 };
 
 constexpr std::array ExtendedKeyTable{
-    ExtendedKey{SDLK_LEFT, 75},    ExtendedKey{SDLK_RIGHT, 77},    ExtendedKey{SDLK_UP, 72},
-    ExtendedKey{SDLK_DOWN, 80},    ExtendedKey{SDLK_HOME, 71},     ExtendedKey{SDLK_END, 79},
-    ExtendedKey{SDLK_PAGEUP, 73},  ExtendedKey{SDLK_PAGEDOWN, 81}, ExtendedKey{SDLK_INSERT, 82},
-    ExtendedKey{SDLK_DELETE, 83},  ExtendedKey{SDLK_F1, 59},       ExtendedKey{SDLK_F2, 60},
-    ExtendedKey{SDLK_F3, 61},      ExtendedKey{SDLK_F4, 62},       ExtendedKey{SDLK_F5, 63},
-    ExtendedKey{SDLK_F6, 64},      ExtendedKey{SDLK_F7, 65},       ExtendedKey{SDLK_F8, 66},
-    ExtendedKey{SDLK_F9, 67},      ExtendedKey{SDLK_F10, 68},
+    ExtendedKey{SDLK_LEFT, 75},   ExtendedKey{SDLK_RIGHT, 77},    ExtendedKey{SDLK_UP, 72},
+    ExtendedKey{SDLK_DOWN, 80},   ExtendedKey{SDLK_HOME, 71},     ExtendedKey{SDLK_END, 79},
+    ExtendedKey{SDLK_PAGEUP, 73}, ExtendedKey{SDLK_PAGEDOWN, 81}, ExtendedKey{SDLK_INSERT, 82},
+    ExtendedKey{SDLK_DELETE, 83}, ExtendedKey{SDLK_F1, 59},       ExtendedKey{SDLK_F2, 60},
+    ExtendedKey{SDLK_F3, 61},     ExtendedKey{SDLK_F4, 62},       ExtendedKey{SDLK_F5, 63},
+    ExtendedKey{SDLK_F6, 64},     ExtendedKey{SDLK_F7, 65},       ExtendedKey{SDLK_F8, 66},
+    ExtendedKey{SDLK_F9, 67},     ExtendedKey{SDLK_F10, 68},
 };
 
 // With Num Lock off the keypad is a second set of cursor keys; with it on, its digits arrive as
@@ -50,7 +50,9 @@ KeyPress translateKeyDown(const SDL_Keysym& keysym, bool repeat) {
     if (keysym.sym == SDLK_LCTRL || keysym.sym == SDLK_RCTRL)
         return {{}, repeat ? HostKey::None : HostKey::Speech, SpeechKey::Stop};
     if (ctrl && (keysym.sym == SDLK_r || keysym.sym == SDLK_s))
-        return {{}, repeat ? HostKey::None : HostKey::Speech, keysym.sym == SDLK_r ? SpeechKey::Repeat : SpeechKey::Status};
+        return {{},
+                repeat ? HostKey::None : HostKey::Speech,
+                keysym.sym == SDLK_r ? SpeechKey::Repeat : SpeechKey::Status};
 
     switch (keysym.sym) {
     case SDLK_ESCAPE: return {"\x1b"};

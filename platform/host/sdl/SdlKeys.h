@@ -15,8 +15,8 @@ namespace platform {
 enum class HostKey { None, ToggleFullscreen, Screenshot, Pause, Speech };
 
 struct KeyPress {
-    std::string key;               // for the game; empty when there is none
-    HostKey host = HostKey::None;  // for the window itself; the game never sees it
+    std::string key;                     // for the game; empty when there is none
+    HostKey host = HostKey::None;        // for the window itself; the game never sees it
     SpeechKey speech = SpeechKey::Stop;  // which of the narrator's keys, for HostKey::Speech
 };
 

@@ -122,7 +122,8 @@ private:
     }
 
     void startReplay(const Options& options, const std::string& title, const Tell& tell) {
-        replayer_ = std::make_unique<ReplayConsole>(*console_, replay_->reader(), replay_->facts().timesOfDay);
+        replayer_ =
+            std::make_unique<ReplayConsole>(*console_, replay_->reader(), replay_->facts().timesOfDay);
         replayer_->onDrift([this, tell, name = options.replay](size_t position, Nanos now, Nanos recorded) {
             tellDrift(tell, *replay_, name, position, now, recorded);
         });

@@ -28,8 +28,9 @@ bool setWindowIcon(SDL_Window* window, const std::filesystem::path& path) {
     }
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
-    const SdlSurfacePtr icon(SDL_CreateRGBSurfaceWithFormatFrom(
-        pixels.data(), int(image.width), int(image.height), 32, int(PNG_IMAGE_ROW_STRIDE(image)), SDL_PIXELFORMAT_RGBA32));
+    const SdlSurfacePtr icon(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), int(image.width), int(image.height), 32,
+                                           int(PNG_IMAGE_ROW_STRIDE(image)), SDL_PIXELFORMAT_RGBA32));
     if (!icon) return false;
     SDL_SetWindowIcon(window, icon.get());  // SDL keeps its own copy
     return true;

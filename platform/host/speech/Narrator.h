@@ -50,12 +50,12 @@ private:
     std::function<Nanos()> now_;
     std::function<std::string()> figures_;
 
-    std::string screen_ = "TEXT SCREEN";         // the name of the screen that is up
+    std::string screen_ = "TEXT SCREEN";                // the name of the screen that is up
     std::map<std::pair<int, int>, std::string> drawn_;  // each place's text since the last key
-    std::vector<std::string> message_;            // the lines of the latest message
-    bool keyTaken_ = false;   // since the latest news: the next news starts a new message
-    bool cutFirst_ = false;   // the next news first silences what is being said
-    bool playing_ = false;    // the read-out has been drawn since the last mode set: a game is on
+    std::vector<std::string> message_;                  // the lines of the latest message
+    bool keyTaken_ = false;  // since the latest news: the next news starts a new message
+    bool cutFirst_ = false;  // the next news first silences what is being said
+    bool playing_ = false;   // the read-out has been drawn since the last mode set: a game is on
 };
 
 }  // namespace platform

@@ -29,8 +29,8 @@ struct Place {
 };
 constexpr Place kReadout = {256, 460};
 // The read-out (on the map and in the ship's view) and the six labels of the status panel.
-constexpr Place FurnitureTable[] = {kReadout,   {22, 85},   {22, 145},  {22, 205},
-                                    {512, 85},  {512, 145}, {512, 205}};
+constexpr Place FurnitureTable[] = {kReadout,  {22, 85},   {22, 145}, {22, 205},
+                                    {512, 85}, {512, 145}, {512, 205}};
 
 }  // namespace
 

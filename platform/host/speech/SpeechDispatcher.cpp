@@ -40,7 +40,8 @@ bool load(Client& c, std::string* error) {
     c.library = dlopen(kClientLibrary, RTLD_NOW | RTLD_LOCAL);
     if (!c.library) {
         const char* why = dlerror();
-        *error = std::string("speech-dispatcher's client library is not installed (") + (why ? why : kClientLibrary) + ")";
+        *error = std::string("speech-dispatcher's client library is not installed (") +
+                 (why ? why : kClientLibrary) + ")";
         return false;
     }
     if (bind(c.library, "spd_open2", c.open2) && bind(c.library, "spd_say", c.say) &&
@@ -72,8 +73,9 @@ struct SpeechDispatcher::Worker {
         SPDConnection* connection =
             client.open2("space4", "narrator", nullptr, SPD_MODE_SINGLE, nullptr, 1, &failure);
         if (!connection) {
-            if (tell) tell(std::string("no speech: speech-dispatcher cannot be reached (") +
-                           (failure ? failure : "no reason given") + ")");
+            if (tell)
+                tell(std::string("no speech: speech-dispatcher cannot be reached (") +
+                     (failure ? failure : "no reason given") + ")");
             std::free(failure);
         } else if (rate != 0) {
             client.setRate(connection, rate);
@@ -103,7 +105,8 @@ SpeechDispatcher::SpeechDispatcher(std::unique_ptr<Worker> worker) : worker_(std
     worker_->thread = std::thread([w = worker_.get()] { w->run(); });
 }
 
-std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(int rate, std::function<void(const std::string&)> tell,
+std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(int rate,
+                                                         std::function<void(const std::string&)> tell,
                                                          std::string* error) {
     auto worker = std::make_unique<Worker>();
     if (!load(worker->client, error)) return nullptr;
@@ -146,7 +149,8 @@ struct SpeechDispatcher::Worker {};
 SpeechDispatcher::SpeechDispatcher(std::unique_ptr<Worker> worker) : worker_(std::move(worker)) {}
 SpeechDispatcher::~SpeechDispatcher() = default;
 
-std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(int, std::function<void(const std::string&)>, std::string* error) {
+std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(int, std::function<void(const std::string&)>,
+                                                         std::string* error) {
     *error = "this space4 was built without speech-dispatcher's header (libspeechd-dev)";
     return nullptr;
 }

@@ -44,7 +44,8 @@ SincResampler::SincResampler(double inputRate, double outputRate) {
             const double x = 2.0 * cutoff * t;
             const double sinc = x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
             const double edge = t / half;
-            const double window = edge * edge < 1.0 ? besselI0(beta * std::sqrt(1.0 - edge * edge)) / besselI0(beta) : 0.0;
+            const double window =
+                edge * edge < 1.0 ? besselI0(beta * std::sqrt(1.0 - edge * edge)) / besselI0(beta) : 0.0;
             row[k] = float(2.0 * cutoff * sinc * window);
             sum += row[k];
         }

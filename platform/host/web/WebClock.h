@@ -47,9 +47,9 @@ public:
     }
 
 private:
-    Nanos pageTime() const;                       // since construction
+    Nanos pageTime() const;                               // since construction
     Nanos wall() const { return pageTime() - skipped_; }  // less the time spent paused
-    bool yieldFor(Nanos duration) const;  // true: a key ended it early
+    bool yieldFor(Nanos duration) const;                  // true: a key ended it early
     // Hands the thread to the browser, at most `most` at a time, while the wall is at least
     // `least` short of t, or until a key comes.
     void handBackUntil(Nanos t, Nanos least, Nanos most) const;

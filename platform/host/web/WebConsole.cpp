@@ -86,7 +86,7 @@ void WebConsole::playerKey(const std::string& dosKey) {
         audioStarted_ = true;
         clock_.setSleepSlice(WebClock::kSoundSlice);
     }
-    page::wake();  // the game, asleep in a wait, reads the keyboard now
+    page::wake();         // the game, asleep in a wait, reads the keyboard now
     if (script_) return;  // the script has the keyboard until it is used up
     typed_.push_back(dosKey);
 }
@@ -106,7 +106,8 @@ void WebConsole::present(const Frame& frame, Nanos now) {
     shown_->remember(frame, rows);
     // The canvas is drawn when the thread next goes back to the browser: the browser shows
     // nothing before then, so a frame that a later one replaces meanwhile is never drawn.
-    dirty_ = dirty_.empty() ? rows : RowSpan{std::min(dirty_.first, rows.first), std::max(dirty_.last, rows.last)};
+    dirty_ =
+        dirty_.empty() ? rows : RowSpan{std::min(dirty_.first, rows.first), std::max(dirty_.last, rows.last)};
     if (script_) script_->present(frame, now);
 }
 

@@ -27,8 +27,7 @@ namespace platform {
 class WebConsole final : public Console {
 public:
     // mixer: the machine's sound, or null for a machine without a sound card.
-    WebConsole(WebClock& clock, Mixer* mixer, std::optional<KeyScript> script,
-               std::filesystem::path driveC);
+    WebConsole(WebClock& clock, Mixer* mixer, std::optional<KeyScript> script, std::filesystem::path driveC);
     ~WebConsole() override;
 
     void present(const Frame& frame, Nanos now) override;
@@ -59,14 +58,14 @@ private:
     std::optional<HeadlessConsole> script_;  // the page's key script, while it lasts
     std::deque<std::string> typed_;          // the player's keys not yet read by the game
     bool audioStarted_ = false;
-    std::vector<int16_t> samples_;                // at the chip's rate
-    std::optional<SincResampler> resampler_;      // to the output's rate, where it differs
+    std::vector<int16_t> samples_;            // at the chip's rate
+    std::optional<SincResampler> resampler_;  // to the output's rate, where it differs
     std::vector<int16_t> converted_;
 
     std::vector<uint8_t> rgba_;          // the canvas's picture
     std::unique_ptr<ShownFrame> shown_;  // what it is made from (on the heap: the page's stack is small)
     uint64_t shownSerial_ = UINT64_MAX;
-    RowSpan dirty_;                      // the rows the canvas has not been given yet
+    RowSpan dirty_;  // the rows the canvas has not been given yet
     Nanos lastShown_ = 0;
 
     DriveWatch drive_;

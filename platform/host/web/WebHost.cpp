@@ -35,7 +35,9 @@ public:
     Mixer* mixer() override { return mixer_.get(); }
     // The narrator always listens; the page's speech setting decides whether it is heard.
     Voice* voice() override { return &voice_; }
-    void onSpeechKey(std::function<void(SpeechKey)> press) override { console_->onSpeechKey(std::move(press)); }
+    void onSpeechKey(std::function<void(SpeechKey)> press) override {
+        console_->onSpeechKey(std::move(press));
+    }
 
     // A save counts once it is in the browser's storage: a failure there fails the save.
     void attach(Pc& pc) override {
@@ -43,8 +45,9 @@ public:
     }
 
     int finish(Pc&, const Ending& ending) override {
-        const std::string message = ending.error.empty() ? "The game has ended. Reload the page to play again."
-                                                         : "space4 stopped: " + ending.error;
+        const std::string message = ending.error.empty()
+                                        ? "The game has ended. Reload the page to play again."
+                                        : "space4 stopped: " + ending.error;
         if (ending.error.empty()) reportToPlayer(message);
         console_->finish(message);
         return 0;

@@ -17,7 +17,10 @@ struct NamedKey {
 // the game beyond ending a "press any key", so the browser keeps them (F5 reloads, F12 opens
 // its tools, the page keys scroll).
 constexpr std::array ExtendedKeyTable{
-    NamedKey{"ArrowLeft", 75}, NamedKey{"ArrowRight", 77}, NamedKey{"ArrowUp", 72}, NamedKey{"ArrowDown", 80},
+    NamedKey{"ArrowLeft", 75},
+    NamedKey{"ArrowRight", 77},
+    NamedKey{"ArrowUp", 72},
+    NamedKey{"ArrowDown", 80},
 };
 
 struct ControlKey {

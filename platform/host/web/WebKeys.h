@@ -10,10 +10,10 @@
 namespace platform {
 
 enum class PageKey {
-    None,               // not ours: the browser keeps it (reload, tab switching, devtools)
-    Game,               // goes to the game as dosKey
-    ToggleFullscreen,   // Alt+Enter or F11, as in the window
-    Speech,             // the narrator's: Ctrl+R, Ctrl+S, Ctrl alone, as in the window
+    None,              // not ours: the browser keeps it (reload, tab switching, devtools)
+    Game,              // goes to the game as dosKey
+    ToggleFullscreen,  // Alt+Enter or F11, as in the window
+    Speech,            // the narrator's: Ctrl+R, Ctrl+S, Ctrl alone, as in the window
 };
 
 struct WebKeyPress {

@@ -29,7 +29,8 @@ bool leadsSomewhere(DWORD which) {
 
 std::string utf8Of(std::wstring_view text) {
     if (text.empty()) return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(size_t(n), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
     return out;
@@ -78,7 +79,8 @@ public:
         ::_lseek(fd_, 0, SEEK_SET);
         char chunk[4096];
         int n = 0;
-        while (out.size() < 64 * 1024 && (n = ::_read(fd_, chunk, sizeof chunk)) > 0) out.append(chunk, size_t(n));
+        while (out.size() < 64 * 1024 && (n = ::_read(fd_, chunk, sizeof chunk)) > 0)
+            out.append(chunk, size_t(n));
         return out;
     }
 

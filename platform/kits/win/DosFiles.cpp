@@ -139,7 +139,8 @@ void removeLeftovers(const fs::path& dir, const std::string& name) {
         if (isTemporaryName(entry.path().filename().string(), name)) found.push_back(entry.path());
     for (const fs::path& p : found) {
         DWORD attributes = 0, error = 0;
-        if (!entryAttributes(p, attributes, error) || isLink(attributes) || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        if (!entryAttributes(p, attributes, error) || isLink(attributes) ||
+            (attributes & FILE_ATTRIBUTE_DIRECTORY))
             continue;
         Handle h(::CreateFileW(p.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -148,8 +149,8 @@ void removeLeftovers(const fs::path& dir, const std::string& name) {
 
 // Opens p for reading a regular file inside root: a pipe, a device or a directory is refused.
 int16_t openRegularFile(const fs::path& root, const fs::path& p, Handle& file, DWORD access = GENERIC_READ) {
-    file.reset(::CreateFileW(p.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                             nullptr));
+    file.reset(::CreateFileW(p.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.valid()) {
         const DWORD e = ::GetLastError();
         return e == ERROR_ACCESS_DENIED ? int16_t(kDosCannotRead) : dosErrorOf(e);
@@ -176,7 +177,8 @@ constexpr size_t kCopyChunk = 64 * 1024;
 void putPatches(std::vector<uint8_t>& chunk, uint64_t at, const std::vector<FilePatch>& patches) {
     for (const FilePatch& p : patches)
         for (size_t i = 0; i < p.bytes.size(); ++i)
-            if (p.offset + i >= at && p.offset + i < at + chunk.size()) chunk[size_t(p.offset + i - at)] = p.bytes[i];
+            if (p.offset + i >= at && p.offset + i < at + chunk.size())
+                chunk[size_t(p.offset + i - at)] = p.bytes[i];
 }
 
 // The length of a file of length end with the patches put in: past the end, the gap is zeros.
@@ -240,7 +242,8 @@ int16_t Dos::checkDirectory(std::string_view dosPath) {
     return kDosOk;
 }
 
-int16_t Dos::readFile(std::string_view dosPath, std::vector<uint8_t>& bytes, bool createIfMissing, size_t most) {
+int16_t Dos::readFile(std::string_view dosPath, std::vector<uint8_t>& bytes, bool createIfMissing,
+                      size_t most) {
     bytes.clear();
     Place place;
     if (int16_t e = openPlace(dosPath, place)) return e;
@@ -288,7 +291,7 @@ DWORD writeAll(HANDLE h, const uint8_t* data, size_t size, const std::function<i
 
 // The source's bytes (none without a source) with the patches put in, into target.
 int16_t copyWithPatches(HANDLE source, HANDLE target, const std::vector<FilePatch>& patches,
-                    const std::function<int(const char*)>& fault) {
+                        const std::function<int(const char*)>& fault) {
     std::vector<uint8_t> chunk;
     uint64_t at = 0;
     while (source != INVALID_HANDLE_VALUE) {
@@ -342,8 +345,9 @@ int16_t Dos::patchFile(std::string_view dosPath, const std::vector<FilePatch>& p
             error = systemErrorOf(e);
             break;
         }
-        target.reset(::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
-                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
+        target.reset(::CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH,
+                                   nullptr));
         error = target.valid() ? 0 : ::GetLastError();
         if (error != ERROR_FILE_EXISTS) break;
     }
@@ -355,7 +359,8 @@ int16_t Dos::patchFile(std::string_view dosPath, const std::vector<FilePatch>& p
     int16_t result = copyWithPatches(source.get(), target.get(), patches, hook);
     if (result == kDosOk && hadOld) {
         FILE_BASIC_INFO basic{};
-        basic.FileAttributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+        basic.FileAttributes =
+            attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
         if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         ::SetFileInformationByHandle(target.get(), FileBasicInfo, &basic, sizeof basic);
     }
@@ -366,7 +371,8 @@ int16_t Dos::patchFile(std::string_view dosPath, const std::vector<FilePatch>& p
     source.reset();
     if (result == kDosOk) {
         if (int e = fault("rename")) result = dosErrorOf(systemErrorOf(e));
-        else if (!::MoveFileExW(temp.c_str(), place.file().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        else if (!::MoveFileExW(temp.c_str(), place.file().c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             result = dosErrorOf(::GetLastError());
     }
     if (result != kDosOk) {
@@ -408,8 +414,9 @@ int16_t Dos::patchInPlace(const Place& place, const std::vector<FilePatch>& patc
     // The old bytes of the span, as far as the file reaches.
     std::vector<uint8_t> old(size_t(begin < oldLength ? std::min(end, oldLength) - begin : 0));
     DWORD got = 0;
-    if (!old.empty() && (!seek(begin) || !::ReadFile(file.get(), old.data(), DWORD(old.size()), &got, nullptr) ||
-                         got != old.size()))
+    if (!old.empty() &&
+        (!seek(begin) || !::ReadFile(file.get(), old.data(), DWORD(old.size()), &got, nullptr) ||
+         got != old.size()))
         return kDosReadFault;
     std::vector<uint8_t> span = old;
     span.resize(size_t(end - begin), 0);

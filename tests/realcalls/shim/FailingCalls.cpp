@@ -47,7 +47,8 @@ static ssize_t (*realWrite)(int, const void*, size_t);
 static void logCall(const char* call, const char* a, const char* b) {
     const char* file = getenv("SPACE4_CALLS_LOG");
     if (!file) return;
-    if (!realWrite) realWrite = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(dlsym(RTLD_NEXT, "write"));
+    if (!realWrite)
+        realWrite = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(dlsym(RTLD_NEXT, "write"));
     char line[1024];
     const int n = b ? std::snprintf(line, sizeof line, "%s %s %s\n", call, lastPart(a), lastPart(b))
                     : std::snprintf(line, sizeof line, "%s %s\n", call, lastPart(a));
@@ -112,14 +113,16 @@ extern "C" int ioctl(int fd, unsigned long request, ...) {
 }
 
 extern "C" ssize_t write(int fd, const void* buffer, size_t n) {
-    if (!realWrite) realWrite = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(dlsym(RTLD_NEXT, "write"));
+    if (!realWrite)
+        realWrite = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(dlsym(RTLD_NEXT, "write"));
     if (fails("write", fd)) return -1;
     return realWrite(fd, buffer, n);
 }
 
 extern "C" ssize_t pwrite(int fd, const void* buffer, size_t n, off_t at) {
     static ssize_t (*real)(int, const void*, size_t, off_t);
-    if (!real) real = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(dlsym(RTLD_NEXT, "pwrite"));
+    if (!real)
+        real = reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(dlsym(RTLD_NEXT, "pwrite"));
     if (fails("write", fd)) return -1;
     return real(fd, buffer, n, at);
 }
@@ -150,7 +153,8 @@ static bool renamed(const char* from, const char* to) {
 
 extern "C" int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept {
     static int (*real)(int, const char*, int, const char*);
-    if (!real) real = reinterpret_cast<int (*)(int, const char*, int, const char*)>(dlsym(RTLD_NEXT, "renameat"));
+    if (!real)
+        real = reinterpret_cast<int (*)(int, const char*, int, const char*)>(dlsym(RTLD_NEXT, "renameat"));
     char a[8192], b[8192];
     pathAt(fromDir, from, a, sizeof a);
     pathAt(toDir, to, b, sizeof b);

@@ -38,5 +38,4 @@ int spd_set_voice_rate(void*, int rate) {
     return 0;
 }
 void spd_close(void*) { note("close", nullptr); }
-
 }

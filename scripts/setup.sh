@@ -12,7 +12,7 @@ game_packages=(
 )
 packages=(
   "${game_packages[@]}"
-  clang-format      # the source's format (scripts/test.sh checks it once the tree is formatted)
+  clang-format      # the source's format, checked by scripts/test.sh
   xvfb xdotool       # the window's own tests
   pulseaudio pulseaudio-utils openbox   # the window under a sound server and a window manager
   libxtst-dev        # key presses for the window's key-to-picture benchmark

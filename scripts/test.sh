@@ -18,9 +18,9 @@
 # out; SPACE4_FUZZ_SECONDS sets how long each fuzz target runs (default 20; 0 leaves them out);
 # SPACE4_PACKAGE_TEST=0 leaves out the Debian package's build and check; SPACE4_ART_TEST=0 the
 # comparison of the data drawn by g++ and by clang++ (scripts/sameart.sh); SPACE4_WINDOWS_TESTS=0
-# the Windows build and its tests. SPACE4_FORMAT_CHECK=1 checks that the C++ sources are in the
-# format of .clang-format (scripts/format.sh --check); it is off until the tree has been
-# formatted once. SPACE4_JOBS sets the number of processors to use (default: all).
+# the Windows build and its tests. SPACE4_FORMAT_CHECK=0 leaves out the check that the C++
+# sources are in the format of .clang-format (scripts/format.sh --check). SPACE4_JOBS sets the
+# number of processors to use (default: all).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SPACE4_BUILD_DIR:-$here/build}"
@@ -117,7 +117,7 @@ if [ "${status_of[build]}" = ok ]; then
   # Every later stage takes the normal build as it stands, and none builds it again.
   export SPACE4_DATA_READY=1
   run ctest 1 bash -c 'exec ctest --test-dir "$1" --output-on-failure -j"$SPACE4_JOBS"' ctest "$build"
-  [ "${SPACE4_FORMAT_CHECK:-0}" != 0 ] && run format 1 "$here/scripts/format.sh" --check
+  [ "${SPACE4_FORMAT_CHECK:-1}" != 0 ] && run format 1 "$here/scripts/format.sh" --check
   [ "$side_by_side" = 0 ] && [ "$sanitize" = 1 ] && run sanitize 2 "$here/scripts/sanitize.sh"
   [ "${SPACE4_WEB_TESTS:-1}" != 0 ] && run web 2 "$here/scripts/web.sh" test
   fuzz_seconds="${SPACE4_FUZZ_SECONDS:-20}"

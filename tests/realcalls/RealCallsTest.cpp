@@ -46,8 +46,13 @@ CallsRun play(const fs::path& driveC, const std::string& keys, const std::string
                {}};
     // Temporary names are random: one name stands for them all.
     const std::regex temporary(R"(\.save\.gam-[0-9a-f]{8}\.tmp)");
-    for (const std::string& l : testing_support::readLines(log))
-        r.calls.push_back(std::regex_replace(l, temporary, "TEMP"));
+    for (const std::string& l : testing_support::readLines(log)) {
+        std::string call = std::regex_replace(l, temporary, "TEMP");
+        // A read may return less than it was asked for and be made again for the rest: one
+        // read of a file however many pieces the system gives it in.
+        if (call.rfind("read ", 0) == 0 && !r.calls.empty() && r.calls.back() == call) continue;
+        r.calls.push_back(std::move(call));
+    }
     return r;
 }
 

@@ -23,9 +23,9 @@ Nanos durationOfFrames(int frames, double rate) {
 // a converter far cheaper and far worse than ours (PulseAudio's leaves aliases less than 30 dB
 // down), so the stream is handed over at the rate the server plays.
 int deviceRate() {
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(nullptr, &spec, 0) == 0 && spec.freq >= 8000 && spec.freq <= 384000)
-        return spec.freq;
+    SDL_AudioSpec played{};
+    if (SDL_GetDefaultAudioInfo(nullptr, &played, 0) == 0 && played.freq >= 8000 && played.freq <= 384000)
+        return played.freq;
     return int(std::lround(Mixer::kSampleRate));
 }
 

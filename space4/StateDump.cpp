@@ -34,19 +34,17 @@ std::string hex(const std::array<T, N>& a) {
 
 struct Writer {
     std::string out;
-    void operator()(const char* name, int16_t v) {
-        out += std::string(name) + "=" + std::to_string(v) + "\n";
-    }
-    void operator()(const char* name, const std::string& v) {
-        out += std::string(name) + "=" + escaped(v) + "\n";
-    }
+    void operator()(const char* name, int16_t v) { line(name, std::to_string(v)); }
+    void operator()(const char* name, const std::string& v) { line(name, escaped(v)); }
     void operator()(const char* name, const BlockBuffer& b) {
-        out += std::string(name) + "=" + std::to_string(b.blocks) + " blocks, " + std::to_string(b.length) +
-               " bytes\n";
+        line(name, std::to_string(b.blocks) + " blocks, " + std::to_string(b.length) + " bytes");
     }
     template <size_t N, class T>
     void operator()(const char* name, const std::array<T, N>& a) {
-        out += std::string(name) + "=" + hex(a) + "\n";
+        line(name, hex(a));
+    }
+    void line(const char* name, const std::string& value) {
+        out.append(name).append("=").append(value).append("\n");
     }
 };
 

@@ -23,6 +23,12 @@ void drawSaveText(Game& game, const std::string& text) {
     game.drawText(kMessageColour, kPanelColour, text, kMessageX, kLine1);
 }
 
+// The saved game's name as the player knows it, then what is wrong with it.
+std::string savedGameText(const char* what) {
+    std::string text = kShownPath;
+    return text.append(what);
+}
+
 // What in the way of the saved game's path makes the file unusable, in the game's words; empty
 // when the path itself is sound.
 std::string obstacleOnPath(Game& game) {
@@ -37,10 +43,10 @@ std::string obstacleOnPath(Game& game) {
     for (const auto& d : directories) {
         const fs::path p = game.dos().hostPath(d.dosPath);
         if (fs::exists(p, ec) && !fs::is_directory(p, ec))
-            return std::string(d.shown) + " IS A FILE, NOT A DIRECTORY.";
+            return std::string(d.shown).append(" IS A FILE, NOT A DIRECTORY.");
     }
     if (fs::is_directory(game.dos().hostPath(SaveGameFile::kPath), ec))
-        return std::string(kShownPath) + " IS A DIRECTORY.";
+        return savedGameText(" IS A DIRECTORY.");
     return {};
 }
 
@@ -53,17 +59,17 @@ std::string failureText(Game& game, const char* action, int16_t error) {
         case kDosPathNotFound:
         case kDosAccessDenied: why = "DRIVE C: IS WRITE-PROTECTED."; break;
         case kDosReadFault: why = "READ ERROR ON DRIVE C:."; break;
-        case kDosReadOnlyFile: why = std::string(kShownPath) + " IS WRITE-PROTECTED."; break;
-        case kDosCannotRead: why = std::string(kShownPath) + " CANNOT BE READ."; break;
-        case kDosNotAFile: why = std::string(kShownPath) + " IS NOT A FILE."; break;
-        case kDosOutsideDrive: why = std::string(kShownPath) + " LEADS OUTSIDE DRIVE C:."; break;
-        case kDosManyLinks: why = std::string(kShownPath) + " HAS MORE THAN ONE LINK."; break;
-        case kDosLinkLoop: why = std::string(kShownPath) + " LEADS INTO A LOOP OF LINKS."; break;
-        case kDosLeadsNowhere: why = std::string(kShownPath) + " LEADS NOWHERE."; break;
+        case kDosReadOnlyFile: why = savedGameText(" IS WRITE-PROTECTED."); break;
+        case kDosCannotRead: why = savedGameText(" CANNOT BE READ."); break;
+        case kDosNotAFile: why = savedGameText(" IS NOT A FILE."); break;
+        case kDosOutsideDrive: why = savedGameText(" LEADS OUTSIDE DRIVE C:."); break;
+        case kDosManyLinks: why = savedGameText(" HAS MORE THAN ONE LINK."); break;
+        case kDosLinkLoop: why = savedGameText(" LEADS INTO A LOOP OF LINKS."); break;
+        case kDosLeadsNowhere: why = savedGameText(" LEADS NOWHERE."); break;
         default: why = "WRITE ERROR ON DRIVE C:."; break;
         }
     }
-    return std::string(action) + " FAILED: " + why;
+    return std::string(action).append(" FAILED: ").append(why);
 }
 
 // The failure in the message area until a key, then the plain ship's view again.

@@ -91,7 +91,8 @@ DataLookupResult findDataDir(const fs::path& commandLine, const fs::path& config
 }
 
 std::string describeMissingData(const DataLookupResult& result) {
-    std::string text = std::string("no game data (") + kMarkerFile + ") found; looked in:";
+    std::string text = "no game data (";
+    text.append(kMarkerFile).append(") found; looked in:");
     for (const fs::path& p : result.tried) text += "\n  " + p.string();
     if (result.tried.empty()) text += " nowhere";
     return text;

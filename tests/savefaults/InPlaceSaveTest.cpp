@@ -20,7 +20,6 @@ namespace {
 
 using namespace saverig;
 
-constexpr int kCrashed = 77;
 const std::string kNotDroppedRoot = "cannot drop root";
 
 // A drive C: whose kestrium directory takes no new file, with old in a save.gam that anyone

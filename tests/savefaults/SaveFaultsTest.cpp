@@ -17,8 +17,6 @@ namespace {
 
 using namespace saverig;
 
-constexpr int kCrashed = 77;
-
 // The steps patchFile takes, in order, as the hook sees them.
 std::vector<std::string> stepsOfASave() {
     SaveRig rig(testing_support::freshFolder("steps"));

@@ -23,6 +23,9 @@ using testing_support::HarnessOptions;
 using Bytes = std::vector<uint8_t>;
 using space4::SaveGameFile;
 
+// The exit code of a child the test stops at a chosen step, as a crash or a power cut would.
+constexpr int kCrashed = 77;
+
 inline Bytes contents(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});

@@ -507,10 +507,6 @@ TEST_F(SavedGame, ExtremeValuesFromAHandEditedFilePlayOnWithoutHarm) {
     }
 }
 
-}  // namespace
-
-namespace more {
-
 // A hand-edited saved game at the ends of the 16-bit range, then moves as the player makes them.
 struct EdgeCase {
     const char* name;
@@ -574,4 +570,4 @@ TEST_F(SavedGame, AnyStoredSpeedDrawsOnlyTheSpeedBar) {
     }
 }
 
-}  // namespace more
+}  // namespace

@@ -165,10 +165,11 @@ private:
 class WindowGame {
 public:
     // output takes the program's standard output and error; more: variables set after ours.
-    WindowGame(const Xvfb& x, std::vector<std::string> args, const std::string& home,
+    WindowGame(const Xvfb& x, const std::vector<std::string>& args, const std::string& home,
                const std::string& output = "/dev/null", const std::vector<std::string>& more = {})
         : x_(x) {
-        args.insert(args.begin(), SPACE4_BINARY);
+        std::vector<std::string> argv{SPACE4_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> env = {"DISPLAY=" + x.display(),
                                         "SDL_AUDIODRIVER=disk",
                                         "SDL_DISKAUDIOFILE=/dev/null",
@@ -181,7 +182,7 @@ public:
         // leaks and fail the run; the game's own leaks are caught by the headless tests.
         if (const char* asan = std::getenv("ASAN_OPTIONS"))
             env.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
-        pid_ = spawn(args, env, -1, output);
+        pid_ = spawn(argv, env, -1, output);
     }
     ~WindowGame() { stop(pid_); }
     WindowGame(const WindowGame&) = delete;

@@ -206,7 +206,8 @@ TEST(Window, ThePauseKeyHoldsTheGameAndItsKeys) {
     EXPECT_TRUE(game.waitForExit(120s));
 }
 
-// Closing the window and SIGTERM both end the program as the quit action does.
+// Closing the window, SIGTERM, SIGINT (Ctrl+C in the terminal) and a hang-up all end the
+// program as the quit action does.
 TEST(Window, ClosingTheWindowOrTerminatingTheProgramQuits) {
     NEED_TOOLS();
     const struct {
@@ -215,6 +216,8 @@ TEST(Window, ClosingTheWindowOrTerminatingTheProgramQuits) {
     } cases[] = {
         {"the window closed", [](WindowGame& g) { g.close(); }},
         {"SIGTERM", [](WindowGame& g) { kill(g.pid(), SIGTERM); }},
+        {"SIGINT", [](WindowGame& g) { kill(g.pid(), SIGINT); }},
+        {"SIGHUP", [](WindowGame& g) { kill(g.pid(), SIGHUP); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

@@ -29,9 +29,15 @@ namespace {
 // so the host asks once per sleep, not at each of the 2,000 keyboard polls of a second.
 constexpr Nanos kPumpInterval = RealClock::kSleepSlice;
 // Wall time: the least between two looks at the window system's connection, and the most
-// between two pumps of SDL's (which see the signals that end the program).
+// between two pumps of SDL's while nothing comes in. A pump keeps the screen saver away (SDL
+// holds it off from its pumps, every 30 s); a signal that ends the program has the next look
+// pump at once (see watchEndingSignals).
 constexpr auto kLookInterval = std::chrono::milliseconds(2);
-constexpr auto kSignalPumpInterval = std::chrono::milliseconds(100);
+constexpr auto kIdlePumpInterval = std::chrono::seconds(5);
+
+// Set by a signal that ends the program; SDL's own handler, run with it, has the quit event sent
+// at the next pump.
+std::atomic<bool> endingSignalled{false};
 
 // A graphics processor shows itself as a DRM render node (Mesa's drivers) or as NVIDIA's device.
 // Without one, OpenGL is Mesa's CPU rasterizer, and painting the window's surface ourselves beats
@@ -92,23 +98,35 @@ void forgetFirstExposure() {
         nullptr);
 }
 
-// A hang-up (the terminal that started the game closed, or the session ended) ends the program
-// as the window's close does, as SDL makes SIGINT and SIGTERM do: SDL's own handler for SIGTERM
-// is run for it, which has the quit event sent at the next pump. Left alone when SIGHUP is
+// SDL makes SIGINT and SIGTERM end the program as the window's close does, with a quit event
+// sent at its next pump; each of its handlers is wrapped so that the signal also has the next
+// look pump. A hang-up (the terminal that started the game closed, or the session ended) ends
+// the program the same way: SDL's handler for SIGTERM is run for it. A signal is left alone when
 // ignored (nohup) or taken already, or when SDL handles no signals.
-void endOnHangUp() {
-#if !defined(_WIN32)  // Windows has no hang-up signal
-    static void (*sdlTermHandler)(int) = nullptr;
-    struct sigaction term {
-    }, hangUp{};
-    if (sigaction(SIGTERM, nullptr, &term) != 0 || sigaction(SIGHUP, nullptr, &hangUp) != 0) return;
-    if ((term.sa_flags & SA_SIGINFO) || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;
-    if ((hangUp.sa_flags & SA_SIGINFO) || hangUp.sa_handler != SIG_DFL) return;
-    sdlTermHandler = term.sa_handler;
-    struct sigaction ours {};
-    ours.sa_handler = [](int) { sdlTermHandler(SIGTERM); };
-    sigemptyset(&ours.sa_mask);
-    sigaction(SIGHUP, &ours, nullptr);
+void watchEndingSignals() {
+#if !defined(_WIN32)  // Windows has none of these signals
+    static void (*sdlHandler[3])(int) = {};
+    constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+    constexpr void (*kOurs[3])(int) = {[](int) { endingSignalled = true, sdlHandler[0](SIGINT); },
+                                       [](int) { endingSignalled = true, sdlHandler[1](SIGTERM); },
+                                       [](int) { endingSignalled = true, sdlHandler[2](SIGTERM); }};
+    struct sigaction term {};
+    if (sigaction(SIGTERM, nullptr, &term) != 0) return;
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction now {};
+        if (sigaction(kSignals[i], nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO)) continue;
+        if (kSignals[i] == SIGHUP) {
+            // Free only: SDL takes no hang-up, and one ignored or taken is not ours to change.
+            if (now.sa_handler != SIG_DFL || (term.sa_flags & SA_SIGINFO)) continue;
+            now = term;
+        }
+        if (now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN) continue;
+        sdlHandler[i] = now.sa_handler;
+        struct sigaction ours {};
+        ours.sa_handler = kOurs[i];
+        sigemptyset(&ours.sa_mask);
+        sigaction(kSignals[i], &ours, nullptr);
+    }
 #endif
 }
 
@@ -137,7 +155,7 @@ std::unique_ptr<SdlConsole> SdlConsole::open(const SdlOptions& options, std::str
 
     std::unique_ptr<SdlConsole> c(new SdlConsole(options));
     if (!c->video_.start(SDL_INIT_VIDEO)) return fail("no display");  // shut down again as c goes
-    endOnHangUp();
+    watchEndingSignals();
     if (!showsPictures(SDL_GetCurrentVideoDriver())) return fail("no display");
 
     SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
@@ -334,8 +352,8 @@ void SdlConsole::pumpEvents(const Frame& frame, Nanos now, bool force) {
     lookedAt_ = wall;
     // One look at the connection; one trip to the window system only if it has something, then
     // the queue drained without another. SDL turns signals (SIGINT, SIGTERM) into quit events
-    // only while it pumps, so it pumps now and then whatever the connection says.
-    const bool due = wall - fullPumpAt_ >= kSignalPumpInterval;
+    // only while it pumps: it pumps at once after one, and now and then whatever comes in.
+    const bool due = endingSignalled.exchange(false) || wall - fullPumpAt_ >= kIdlePumpInterval;
     if (due || !events_ || events_->mayHaveEvents()) {
         SDL_PumpEvents();
         fullPumpAt_ = wall;

@@ -152,7 +152,7 @@ private:
     uint64_t presentedSerial_ = 0;  // the frame last shown
     Nanos presentedAt_ = 0;
     Nanos pumpedAt_ = 0;
-    std::chrono::steady_clock::time_point fullPumpAt_{};  // wall time: signals arrive by the wall
+    std::chrono::steady_clock::time_point fullPumpAt_{};  // wall time: the screen saver keeps it
     std::chrono::steady_clock::time_point lookedAt_{};    // the connection, by the wall too
     bool pumpedOnce_ = false;
     bool fullscreen_ = false;

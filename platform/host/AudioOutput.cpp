@@ -18,7 +18,10 @@ int16_t saturate(double v) { return int16_t(std::clamp(std::lround(v), -32768L, 
 
 AudioOutput::AudioOutput(double inputRate, double outputRate, double gain, Source source)
     : gain_(gain), source_(std::move(source)), outputRate_(outputRate), in_(kInputBlock) {
-    if (std::lround(inputRate) == std::lround(outputRate)) return;
+    if (std::lround(inputRate) == std::lround(outputRate)) {
+        directGain_.emplace(gain);
+        return;
+    }
     const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_16_BITQ, SOXR_MINIMUM_PHASE);
     soxr_error_t error = nullptr;
@@ -50,7 +53,7 @@ void AudioOutput::produce(int16_t* out, size_t frames) {
     if (!resampler_) {
         source_(out, frames);
         countQuiet(out, frames);
-        applyGain(out, frames, gain_);
+        directGain_->apply(out, frames);
         return;
     }
     out_.resize(frames);

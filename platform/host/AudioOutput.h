@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/host/Gain.h"
@@ -46,6 +47,7 @@ private:
     static constexpr size_t kFilterReach = 4096;
 
     double gain_;
+    std::optional<GainTable> directGain_;  // the samples' way out where nothing resamples them
     Source source_;
     soxr* resampler_ = nullptr;
     double outputRate_;

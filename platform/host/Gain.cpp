@@ -22,4 +22,16 @@ void applyGain(int16_t* samples, size_t count, double gain) {
     }
 }
 
+GainTable::GainTable(double gain) {
+    if (gain == 1.0) return;
+    product_.resize(65536);
+    for (int32_t i = 0; i < 65536; ++i) product_[size_t(i)] = int16_t(i - 32768);
+    applyGain(product_.data(), product_.size(), gain);
+}
+
+void GainTable::apply(int16_t* samples, size_t count) const {
+    if (product_.empty()) return;
+    for (size_t i = 0; i < count; ++i) samples[i] = product_[size_t(int32_t(samples[i]) + 32768)];
+}
+
 }  // namespace platform

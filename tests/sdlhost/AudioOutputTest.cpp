@@ -47,16 +47,19 @@ TEST(AudioOutput, GainSaturatesInsteadOfWrapping) {
 }
 
 // Every sample at every volume comes out as the product rounded halves away from 0 and
-// saturated, as it always has: a recording's sound is the same whichever way it is computed.
+// saturated, as it always has, computed or looked up: a recording's sound is the same whichever
+// way it is made.
 TEST(AudioOutput, GainRoundsEverySampleAtEveryVolumeAsLround) {
-    std::vector<int16_t> all(65536);
+    std::vector<int16_t> all(65536), looked(65536);
     for (int volume = 0; volume <= 100; ++volume) {
         const double gain = volumeGain(volume);
-        for (size_t i = 0; i < all.size(); ++i) all[i] = int16_t(int(i) - 32768);
+        for (size_t i = 0; i < all.size(); ++i) all[i] = looked[i] = int16_t(int(i) - 32768);
         applyGain(all.data(), all.size(), gain);
+        GainTable(gain).apply(looked.data(), looked.size());
         for (size_t i = 0; i < all.size(); ++i) {
             const long want = std::clamp(std::lround(double(int(i) - 32768) * gain), -32768L, 32767L);
             ASSERT_EQ(all[i], want) << "volume " << volume << ", sample " << int(i) - 32768;
+            ASSERT_EQ(looked[i], want) << "looked up, volume " << volume << ", sample " << int(i) - 32768;
         }
     }
     // Products within an ulp of a half, where adding the half itself rounds.

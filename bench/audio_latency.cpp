@@ -116,6 +116,10 @@ int main() {
                 audio->bufferFrames(), ms(audio->latency()));
 
     // --- latency: key-ons at random moments against the callback's rhythm ---
+    // Opening the device can take longer than the clock lets the wall run ahead of it: the
+    // clock then takes the wall as its new base at its first wait. That wait comes first, and
+    // the device's silent callbacks follow the new base, before anything is measured.
+    clock.sleepUntil(clock.now() + 300 * kMillisecond);
     setUpVoice(mixer, clock.now(), 0);
     std::mt19937 random(4);
     std::vector<Nanos> latencies, handOvers, stampErrors;

@@ -88,6 +88,24 @@ inline bool have(const char* tool) {
     return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0;
 }
 
+// A window session (a script that starts with kWindowSessionStart, its runs' standard errors in
+// err1 and err2) run in dir against the built program.
+struct WindowSession {
+    int status = -1;        // the script's exit status
+    std::string errors;     // what the program's runs said on standard error
+    bool noWindow = false;  // the program was built without a window
+};
+inline WindowSession runWindowSession(const fs::path& dir, const std::string& script) {
+    write(dir / "session.sh", script);
+    WindowSession run;
+    const int raw = std::system(
+        ("bash " + (dir / "session.sh").string() + " " + dir.string() + " " + SPACE4_BINARY).c_str());
+    run.status = WEXITSTATUS(raw);
+    run.errors = contents(dir / "err1") + contents(dir / "err2");
+    run.noWindow = run.errors.find("built without a window") != std::string::npos;
+    return run;
+}
+
 // The value of one field in a state dump, or "" when it is missing.
 inline std::string field(const std::string& state, const std::string& name) {
     for (const std::string& line : lines(state))

@@ -26,12 +26,9 @@ exit 0
 TEST(WindowRecording, AHangUpKeepsTheEndAndAFailedRecordingIsSaid) {
     if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     const fs::path dir = testing_support::freshFolder("windowends");
-    write(dir / "session.sh", kSession);
-    const int raw = std::system(
-        ("bash " + (dir / "session.sh").string() + " " + dir.string() + " " + SPACE4_BINARY).c_str());
-    const std::string errors = contents(dir / "err1") + contents(dir / "err2");
-    if (errors.find("built without a window") != std::string::npos) GTEST_SKIP() << errors;
-    ASSERT_EQ(WEXITSTATUS(raw), 0) << errors;
+    const WindowSession run = runWindowSession(dir, kSession);
+    if (run.noWindow) GTEST_SKIP() << run.errors;
+    ASSERT_EQ(run.status, 0) << run.errors;
 
     EXPECT_EQ(contents(dir / "status1"), "0\n");
     const std::vector<std::string> recorded = lines(contents(dir / "rec.txt"));
